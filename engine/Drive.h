@@ -1,0 +1,83 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// The tube-style drive on the whole diced loop. It saturates at twice the
+// sample rate, drives a 140 Hz low band and the rest by different amounts with
+// an offset that makes the curve lopsided, removes the DC that leaves, matches
+// the loudness of the dry signal, and crossfades (10 ms) against the dry signal
+// delayed by exactly the oversampler's latency, so switching it on or off never
+// moves the sound in time. Once started it never bypasses itself: its output
+// always carries latency() samples of delay, which the caller renders ahead.
+//
+// Threads: prepare() on the message side (or prepareToPlay) while process() is
+// not running; process() and reset() on the rendering thread only, and they
+// never allocate, lock or log.
+class Drive
+{
+public:
+    Drive();
+    ~Drive();
+
+    Drive (const Drive&) = delete;
+    Drive& operator= (const Drive&) = delete;
+
+    void prepare (double sampleRate, int blockSize);
+
+    // Works samples 0..n-1 of channels 0 and 1 in place (channel 0 alone for a
+    // mono buffer). amount is 0..1.1 and is ramped over 50 ms.
+    void process (juce::AudioBuffer<float>& buffer, int n, float amount) noexcept;
+
+    // Back to the stopped state with empty lines and the amount at 0.
+    void reset() noexcept;
+
+    // The delay of the output in samples (0 before prepare).
+    [[nodiscard]] int latency() const noexcept;
+
+    // For checks: the loudness correction and the dry/processed mix now in use.
+    [[nodiscard]] float levelGain() const noexcept { return level; }
+    [[nodiscard]] float crossfadeAmount() const noexcept { return crossfade; }
+    [[nodiscard]] float currentAmount() const noexcept { return smoother.current; }
+    [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
+
+private:
+    // The 50 ms linear amount ramp; a target that differs from the old one only
+    // by rounding does not restart it.
+    struct Smoother
+    {
+        float current = 0.0f, target = 0.0f, step = 0.0f;
+        int stepsLeft = 0, rampSteps = 0;
+
+        void setTarget (float newTarget) noexcept;
+        void jumpTo (float value) noexcept;
+        float next() noexcept;
+    };
+
+    void processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
+
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+    bool prepared = false;
+
+    // One for stereo buffers and one for mono ones: JUCE's fractional latency
+    // compensation insists on the channel count it was built for.
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler, monoOversampler;
+    int latencySamples = 0;
+    float bandCoeff = 0.0f;
+
+    std::array<std::vector<float>, 2> dryLine;
+    int dryWrite = 0;
+    juce::AudioBuffer<float> dryCopy;
+    std::vector<float> ramp;
+    std::vector<float> lowBand; // the oversampled low band of one channel
+    Smoother smoother;
+
+    bool running = false;
+    float crossfade = 0.0f, crossfadeStep = 0.0f;
+    std::array<float, 2> low {}, dcIn {}, dcOut {};
+    float level = 1.0f;
+};

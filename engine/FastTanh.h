@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+// tanh for the drive's curve, within a few float roundings of std::tanh over
+// the whole line but free of branches and library calls, so that a loop of
+// them vectorises: the drive evaluates four per oversampled sample pair.
+// Any thread; pure.
+[[nodiscard]] inline float fastTanh (float x) noexcept
+{
+    const float ax = std::min (std::abs (x), 9.0f); // tanh(9) is 1 to float precision
+
+    // Near zero: the series, where 1 - e^-2x would cancel.
+    const float x2 = ax * ax;
+    const float series = ax * (1.0f + x2 * (-1.0f / 3.0f + x2 * (2.0f / 15.0f + x2 * (-17.0f / 315.0f))));
+
+    // Elsewhere: (1 - e) / (1 + e) with e = e^-2|x| in (0, 1], no overflow.
+    // e^y = 2^k * e^r with k the nearest whole number to y / ln 2 and |r| <= ln 2 / 2.
+    const float y = -2.0f * ax;
+    const auto k = -(int32_t) (0.5f - y * 1.44269504f);
+    const float kf = (float) k;
+    const float r = (y - kf * 0.693145752f) - kf * 1.42860677e-6f;
+    const float p = 1.0f + r * (1.0f + r * (0.5f + r * (1.0f / 6.0f + r * (1.0f / 24.0f + r * (1.0f / 120.0f + r * (1.0f / 720.0f + r * (1.0f / 5040.0f)))))));
+    const float e = p * std::bit_cast<float> ((k + 127) << 23);
+    const float wide = (1.0f - e) / (1.0f + e);
+
+    const float t = ax < 0.125f ? series : wide;
+    return std::copysign (t, x);
+}
