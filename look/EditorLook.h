@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything the windows take from the look in one include.
+#include "look/Layout.h"
+#include "look/LookFont.h"
+#include "look/LookOwner.h"
+#include "look/SrButton.h"
+#include "look/Theme.h"
+#include "look/ThemeSetting.h"
