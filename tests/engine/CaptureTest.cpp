@@ -49,26 +49,27 @@ INSTANTIATE_TEST_SUITE_P (HostBlocks, CaptureBlocks, ::testing::Values (37, 512,
 
 TEST (Capture, PlayStartedJustAfterABarLineCountsTheWholeBar)
 {
-    // 0.1 beat late: the bar counts from its line and its first 0.1 beat
-    // comes out as zeros. 0.3 beat late: that bar is not whole.
-    CaptureSong late;
-    late.position = 0.1;
-    late.playBeats (8.4);
-    late.idle();
-    late.ask (2);
-    ASSERT_GT (late.settle(), 0);
-    EXPECT_EQ (late.capture.grabLength, 2 * bar);
-    EXPECT_EQ (late.capture.grabBeats, 8);
-    late.expectGrabbed (-fade - beat / 10, 0, late.fed);
-
-    CaptureSong tooLate;
-    tooLate.position = 0.3;
-    tooLate.playBeats (8.2);
-    tooLate.idle();
-    tooLate.ask (2);
-    ASSERT_GT (tooLate.settle(), 0);
-    EXPECT_EQ (tooLate.capture.grabLength, bar);
-    tooLate.expectGrabbed (bar - fade - beat * 3 / 10, 0, tooLate.fed);
+    // Play starts late and stops at beat 8.5. 0.1 beat late: the first bar
+    // counts from its line and its first 0.1 beat comes out as zeros. 0.3
+    // beat late: that bar is not whole and only the second is taken.
+    struct Case
+    {
+        double start;
+        int bars;
+        int first; // ring position of the first grabbed sample
+    };
+    for (const auto& c : { Case { 0.1, 2, -fade - beat / 10 }, Case { 0.3, 1, bar - fade - beat * 3 / 10 } })
+    {
+        CaptureSong song;
+        song.position = c.start;
+        song.playBeats (8.5 - c.start);
+        song.idle();
+        song.ask (2);
+        ASSERT_GT (song.settle(), 0);
+        EXPECT_EQ (song.capture.grabLength, c.bars * bar) << "started at beat " << c.start;
+        EXPECT_EQ (song.capture.grabBeats, 4 * c.bars);
+        song.expectGrabbed (c.first, 0, song.fed);
+    }
 }
 
 TEST (Capture, HostLoopsOfWholeBarsKeepTheRunAndOtherMovesJump)
