@@ -1,6 +1,7 @@
 #pragma once
 
 // Everything the windows take from the look in one include.
+#include "look/Card.h"
 #include "look/Layout.h"
 #include "look/LookFont.h"
 #include "look/LookOwner.h"
