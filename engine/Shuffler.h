@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ChaosFx.h"
 #include "engine/SliceMap.h"
 #include "engine/Xorshift.h"
 
@@ -73,6 +74,8 @@ public:
     int stutterLeft = 0;
     double stutterNext = 0.0;
     double stutterPiece = 0.0;
+
+    ChaosFx fx; // the send effects, run by render
 
     int sendTail = 0;
     float sendBlock[6][256] {}; // reverb L/R, delay L/R, dry L/R
@@ -169,6 +172,7 @@ public:
 
 private:
     struct RollContext;
+    struct Pass; // what one render call works with
 
     void rollJumps (const RollContext&) noexcept;
     void rollThinning (const RollContext&) noexcept;
