@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The outside services' hosts and the report key are settings of the build
+// (CMake cache entries VANTORIK_STORE_HOST, VANTORIK_SITE_HOST and
+// VANTORIK_REPORT_KEY), never part of the source. Any thread may call these.
+struct BuildSettings
+{
+    // Host of the problem-report endpoint, for example "store.example.com".
+    [[nodiscard]] static juce::String storeHost();
+    // Host of the maker's web site; it also serves the update feed.
+    [[nodiscard]] static juce::String siteHost();
+    // The product version, "1.0.0" (the VERSION file).
+    [[nodiscard]] static juce::String version();
+    // The report API key; empty when the build has none, and then no report is sent.
+    [[nodiscard]] static juce::String reportKey();
+};
