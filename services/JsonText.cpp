@@ -178,13 +178,18 @@ juce::String write (const juce::var& value, bool multiLine)
 
 juce::var JsonText::parse (const juce::String& text)
 {
+    enum class Run { none, integer, fraction };
+    Run run = Run::none;
     int depth = 0;
+    int digits = 0;
     bool inString = false;
     bool escaped = false;
+    juce::juce_wchar before = 0, beforeThat = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
     {
         const auto c = p.getAndAdvance();
+        const bool digit = c >= '0' && c <= '9';
 
         if (inString)
         {
@@ -194,6 +199,22 @@ juce::var JsonText::parse (const juce::String& text)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+        }
+        else if (digit)
+        {
+            // JUCE's reader adds up a number's integer digits in 64 bits before it
+            // looks for a fraction: more than 18 of them overflow, so such a text
+            // is not taken. Digits after a point or in an exponent are fine.
+            if (run == Run::none)
+            {
+                const bool exponent = before == 'e' || before == 'E'
+                                   || ((before == '-' || before == '+') && (beforeThat == 'e' || beforeThat == 'E'));
+                run = before == '.' || exponent ? Run::fraction : Run::integer;
+                digits = 0;
+            }
+
+            if (run == Run::integer && ++digits > maxIntegerDigits)
+                return {};
         }
         else if (c == '"')
         {
@@ -208,6 +229,12 @@ juce::var JsonText::parse (const juce::String& text)
         {
             --depth;
         }
+
+        if (! digit || inString)
+            run = Run::none;
+
+        beforeThat = before;
+        before = c;
     }
 
     juce::var result;

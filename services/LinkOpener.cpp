@@ -108,10 +108,10 @@ bool LinkOpener::showFolder (const juce::File& folderOrFile)
     if (! juce::File::isAbsolutePath (path) || ! path.startsWithChar ('/'))
         return false;
 
-    const auto folder = folderOrFile.isDirectory() ? folderOrFile : folderOrFile.getParentDirectory();
-
-    if (! folder.isDirectory())
+    if (! folderOrFile.exists())
         return false;
+
+    const auto folder = folderOrFile.isDirectory() ? folderOrFile : folderOrFile.getParentDirectory();
 
     return launch ({ "xdg-open", folder.getFullPathName() });
 }

@@ -68,8 +68,19 @@ void LoopbackServer::serve()
 {
     const auto deadline = nowMs() + lifetimeMs;
 
-    for (int served = 0; served < maxRequests && ! stop && nowMs() < deadline;)
+    std::vector<std::unique_ptr<juce::StreamingSocket>> held;
+
+    for (int served = 0; ! stop && nowMs() < deadline;)
     {
+        if (served >= maxRequests)
+        {
+            if (! silent)
+                break;
+
+            juce::Thread::sleep (10);
+            continue;
+        }
+
         if (boundPort == 0 || listener.waitUntilReady (true, 50) != 1)
             continue;
 
@@ -80,6 +91,10 @@ void LoopbackServer::serve()
 
         if (handle (*client, deadline))
             ++served;
+
+        // A silent server keeps its connections open, unanswered, until it stops.
+        if (silent)
+            held.push_back (std::move (client));
     }
 }
 
@@ -149,11 +164,7 @@ bool LoopbackServer::handle (juce::StreamingSocket& client, juce::int64 deadline
     }
 
     if (silent)
-    {
-        while (! stop && nowMs() < deadline)
-            juce::Thread::sleep (10);
         return true;
-    }
 
     const auto& reply = replies.empty() ? Reply {} : replies[juce::jmin (index, replies.size() - 1)];
     const auto bodyUtf8 = reply.body.toStdString();

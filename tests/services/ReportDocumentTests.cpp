@@ -42,7 +42,11 @@ protected:
         return juce::JSON::parse (text);
     }
 
-    void writeLog (const juce::String& log) { ASSERT_TRUE (Log::file().replaceWithText (log, false, false, nullptr)); }
+    void writeLog (const juce::String& log)
+    {
+        ASSERT_TRUE (Log::file().getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (Log::file().replaceWithText (log, false, false, nullptr));
+    }
 
     void crash (const juce::String& name, double daysOld, const juce::String& contents)
     {
@@ -72,7 +76,7 @@ TEST_F (ReportDocument, AllKeysInOrderWithNoLogAndNoCrashes)
     const auto report = build ("");
 
     EXPECT_TRUE (text.startsWith ("{\"plugin\":\"VANTORIK\",\"version\":\"1.0.0\",\"message\":\"\",\"system\":{\"host\":"));
-    const auto* object = report.getDynamicObject();
+    auto* object = report.getDynamicObject();
     ASSERT_NE (object, nullptr);
     const char* keys[] = { "plugin", "version", "message", "system", "log", "crashes" };
     ASSERT_EQ (object->getProperties().size(), 6);
@@ -81,7 +85,7 @@ TEST_F (ReportDocument, AllKeysInOrderWithNoLogAndNoCrashes)
         EXPECT_EQ (object->getProperties().getName (i).toString(), keys[i]);
 
     const char* facts[] = { "host", "format", "os", "model", "cpu", "memoryMB" };
-    const auto* system = report["system"].getDynamicObject();
+    auto* system = report["system"].getDynamicObject();
     ASSERT_NE (system, nullptr);
     ASSERT_EQ (system->getProperties().size(), 6);
 
@@ -102,8 +106,9 @@ TEST_F (ReportDocument, MessageAndLogLimits)
     // Characters, not bytes: the message is built of a two-byte letter.
     const auto letter = juce::String::charToString (0x00E9);
     const auto message = juce::String::repeatedString (letter, 7999) + "x";
-    EXPECT_EQ (build (message)["message"].toString(), message);
-    EXPECT_EQ (build (message + "y")["message"].toString(), message);
+    // (Long texts are compared with == so a failure does not print them.)
+    EXPECT_TRUE (build (message)["message"].toString() == message);
+    EXPECT_TRUE (build (message + "y")["message"].toString() == message);
 
     // The message is never scrubbed.
     EXPECT_EQ (build ("see /home/tester/x by tester")["message"].toString(), "see /home/tester/x by tester");
@@ -111,9 +116,9 @@ TEST_F (ReportDocument, MessageAndLogLimits)
     const auto log = "A" + juce::String::repeatedString ("0123456789", 61439) + "abcdefghi";
     ASSERT_EQ (log.length(), 614400);
     writeLog (log);
-    EXPECT_EQ (build()["log"].toString(), log);
+    EXPECT_TRUE (build()["log"].toString() == log);
     writeLog ("Z" + log);
-    EXPECT_EQ (build()["log"].toString(), log);
+    EXPECT_TRUE (build()["log"].toString() == log);
 }
 
 TEST_F (ReportDocument, ScrubMasksHomeThenLogin)
@@ -142,7 +147,7 @@ TEST_F (ReportDocument, CrashReportsNewestFirstWithinTwoWeeks)
     EXPECT_EQ (report["crashes"][0]["text"].toString(), "Thread 0 VANTORIK.vst3 in ~/x");
     EXPECT_EQ (report["plugin"].toString(), "VANTORIK LITE");
 
-    const auto* first = report["crashes"][0].getDynamicObject();
+    auto* first = report["crashes"][0].getDynamicObject();
     ASSERT_NE (first, nullptr);
     EXPECT_EQ (first->getProperties().getName (0).toString(), "file");
     EXPECT_EQ (first->getProperties().getName (1).toString(), "text");
@@ -229,5 +234,12 @@ TEST (JsonText, WritesWhatJsonReadersAccept)
     EXPECT_TRUE (JsonText::parse (juce::String::repeatedString ("[", 64) + juce::String::repeatedString ("]", 64)).isArray());
     EXPECT_TRUE (JsonText::parse ("{\"a\": \"[[[[\"}").isObject());
     EXPECT_TRUE (JsonText::parse ("{broken").isVoid());
+
+    // Integer parts past 18 digits would overflow JUCE's reader; fractions and exponents may be long.
+    EXPECT_TRUE (JsonText::parse ("[-9223372036854775808]").isVoid());
+    EXPECT_TRUE (JsonText::parse ("[1234567890123456789.5]").isVoid());
+    EXPECT_EQ (static_cast<juce::int64> (JsonText::parse ("[123456789012345678]")[0]), 123456789012345678);
+    EXPECT_TRUE (JsonText::parse ("[0.1234567890123456789012, 1e-0000000000000000000005]").isArray());
+    EXPECT_TRUE (JsonText::parse ("[\"12345678901234567890123\"]").isArray());
 }
 } // namespace
