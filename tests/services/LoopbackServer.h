@@ -16,7 +16,12 @@ class LoopbackServer
 public:
     struct Reply
     {
-        int status = 200;
+        Reply (int s = 200, juce::String b = {}, juce::String headers = {})
+            : status (s), body (std::move (b)), extraHeaders (std::move (headers))
+        {
+        }
+
+        int status;
         juce::String body;
         juce::String extraHeaders; // header lines, each ending with CR LF
     };
