@@ -9,6 +9,7 @@
 using look_test::at;
 using look_test::near;
 using look_test::over;
+using look_test::release;
 using look_test::runPendingMessages;
 
 namespace
@@ -83,16 +84,6 @@ float messageHeight (const juce::String& message)
     return layout.getHeight();
 }
 
-void release (juce::Component& c, float x, float y)
-{
-    const auto source = juce::Desktop::getInstance().getMainMouseSource();
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent e (source, { x, y }, {}, juce::MouseInputSource::defaultPressure,
-                              juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                              juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
-                              { x, y }, now, 1, false);
-    c.mouseUp (e);
-}
 } // namespace
 
 TEST (Card, PanelHeight)

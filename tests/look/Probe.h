@@ -61,6 +61,18 @@ inline juce::Colour over (juce::Colour background, juce::Colour colour, juce::ui
     return background.overlaidWith (colour.withAlpha (alpha));
 }
 
+// A plain left click released at (x, y) of the component, handed to it directly.
+inline void release (juce::Component& c, float x, float y)
+{
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent e (source, { x, y }, {}, juce::MouseInputSource::defaultPressure,
+                              juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
+                              juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
+                              { x, y }, now, 1, false);
+    c.mouseUp (e);
+}
+
 // Where screenshots for a person go: the build folder, never the sources.
 inline juce::File screenshotFolder()
 {
