@@ -1,16 +1,261 @@
+// Hit finding and hit classes. Every count, length and threshold here shapes
+// the slice map and the GROOVE rules, so they are kept exactly as tuned.
 #include "engine/LoopData.h"
 
-std::vector<int> LoopData::findHits (float) const
+#include <cmath>
+
+namespace
 {
-    return { 0 };
+constexpr size_t maxHits = 256;
+
+// Mean of the channels at each sample, in single precision.
+std::vector<float> monoMix (const juce::AudioBuffer<float>& audio)
+{
+    const auto length = audio.getNumSamples();
+    const auto channels = audio.getNumChannels();
+    std::vector<float> mono ((size_t) length, 0.0f);
+    if (audio.hasBeenCleared())
+        return mono;
+
+    for (int j = 0; j < length; ++j)
+    {
+        float sum = 0.0f;
+        for (int ch = 0; ch < channels; ++ch)
+            sum += audio.getReadPointer (ch)[j];
+        mono[(size_t) j] = sum / (float) channels;
+    }
+    return mono;
+}
+
+double decibels (double power)
+{
+    return 10.0 * std::log10 (power + 1e-12);
+}
+
+struct HitSettings
+{
+    double onsetThreshold; // dB of rise an onset needs
+    double minGapSeconds;  // between two accepted onsets
+    double gate;           // power ratio to the loudest frame below which nothing starts
+};
+
+HitSettings hitSettings (float sens)
+{
+    // p runs from 1 (SENS 0) to -1 (SENS 100); the gate uses sens unclamped.
+    const double p = sens < 0.0f ? 1.0 : (50.0 - juce::jmin ((double) sens, 100.0)) / 50.0;
+    return { p > 0.0 ? 6.0 * std::pow (2.0, p) : 6.0 * std::pow (1.5, p),
+             p > 0.0 ? 0.05 * std::pow (2.0, p) : 0.05 * std::pow (1.43, p),
+             std::pow (10.0, (-40.0 - 0.2 * ((double) sens - 50.0)) / 10.0) };
+}
+
+// Onset strength per frame: the rise in energy plus half the rise in
+// sample-to-sample flux over the louder of the two frames before.
+std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLength, int frames, double gateRatio)
+{
+    std::vector<double> energy ((size_t) frames), flux ((size_t) frames);
+    double previous = 0.0;
+    for (int i = 0; i < frames; ++i)
+    {
+        double e = 0.0, d = 0.0;
+        for (int j = i * frameLength; j < (i + 1) * frameLength; ++j)
+        {
+            const double x = mono[(size_t) j];
+            e += x * x;
+            d += (x - previous) * (x - previous);
+            previous = x;
+        }
+        energy[(size_t) i] = e / frameLength;
+        flux[(size_t) i] = d / frameLength;
+    }
+
+    double loudest = 1e-12;
+    for (auto e : energy)
+        loudest = juce::jmax (loudest, e);
+    const auto gateLevel = gateRatio * loudest;
+
+    std::vector<double> strength ((size_t) frames, 0.0);
+    for (size_t k = 2; k < (size_t) frames; ++k)
+    {
+        if (energy[k] < gateLevel)
+            continue;
+        const auto dE = decibels (energy[k]) - decibels (juce::jmax (energy[k - 2], energy[k - 1]));
+        const auto dD = decibels (flux[k]) - decibels (juce::jmax (flux[k - 2], flux[k - 1]));
+        strength[k] = juce::jmax (dE, 0.0) + 0.5 * juce::jmax (dD, 0.0);
+    }
+    return strength;
+}
+
+// The first sample from s0 to s1 (inclusive) that reaches a fifth of the
+// loudest one there: where the attack starts rather than where it peaks.
+int attackStart (const std::vector<float>& mono, int s0, int s1)
+{
+    if (s1 < s0)
+        return s0;
+    float loudest = 0.0f;
+    for (int j = s0; j <= s1; ++j)
+        loudest = juce::jmax (loudest, std::abs (mono[(size_t) j]));
+    const double reach = 0.2 * (double) loudest;
+    for (int j = s0; j <= s1; ++j)
+        if ((double) std::abs (mono[(size_t) j]) >= reach)
+            return j;
+    return s0;
+}
+
+// Band energies of one hit, after and before its position.
+struct HitBands
+{
+    double lowAfter = 0, midAfter = 0, highAfter = 0, attack = 0, tail = 0;
+    double lowBefore = 0, midBefore = 0, highBefore = 0;
+
+    // What the hit adds over the ringing of whatever came before it.
+    double lowNew() const { return juce::jmax (lowAfter - 0.6 * lowBefore, 0.0); }
+    double midNew() const { return juce::jmax (midAfter - 0.6 * midBefore, 0.0); }
+    double highNew() const { return juce::jmax (highAfter - 0.6 * highBefore, 0.0); }
+};
+
+Bone boneOf (const HitBands& b, double maxLow, double maxMid, double maxHigh)
+{
+    const auto lowNew = b.lowNew(), midNew = b.midNew(), highNew = b.highNew();
+    const auto rLow = std::sqrt (lowNew / maxLow);
+    const auto rMid = std::sqrt (midNew / maxMid);
+    const auto rHigh = std::sqrt (highNew / maxHigh);
+    const auto a = juce::jmax (b.attack, 1e-12);
+    const bool isShort = b.tail < 0.8 * b.attack;
+
+    if (rLow > 0.5 && b.lowAfter / a > 0.25 && b.lowAfter > 1.5 * b.lowBefore && isShort)
+        return Bone::kick;
+    if (rMid > 0.3 && rHigh > 0.25 && b.highAfter / a > 0.02 && isShort)
+        return Bone::snare;
+    if (rLow < 0.3 && rHigh > 0.25 && rMid < 0.3 && highNew > 0.1 * (lowNew + midNew + highNew))
+        return Bone::hat;
+    return Bone::other;
+}
+} // namespace
+
+std::vector<int> LoopData::findHits (float sens) const
+{
+    std::vector<int> result { 0 };
+    const auto length = audio.getNumSamples();
+    if (length < 64 || audio.getNumChannels() == 0)
+        return result;
+
+    const auto settings = hitSettings (sens);
+    const auto mono = monoMix (audio);
+
+    const auto frameLength = juce::jmax (16, (int) std::lround (0.004 * sampleRate));
+    const auto frames = length / frameLength;
+    if (frames < 4)
+        return result;
+
+    const auto strength = onsetStrengths (mono, frameLength, frames, settings.gate);
+
+    const auto gapFrames = juce::jmax (2, (int) std::lround (settings.minGapSeconds * sampleRate / frameLength));
+    const auto backOff = (int) (0.001 * sampleRate);
+    const auto earliest = (int) (0.03 * sampleRate);
+    int lastFrame = -gapFrames;
+
+    for (int k = 2; k < frames && result.size() < maxHits; ++k)
+    {
+        const auto o = strength[(size_t) k];
+        if (o < settings.onsetThreshold || k - lastFrame < gapFrames)
+            continue;
+
+        bool isPeak = true;
+        for (int m = k - 2; m <= juce::jmin (k + 2, frames - 1) && isPeak; ++m)
+            isPeak = o >= strength[(size_t) m];
+        if (! isPeak)
+            continue;
+
+        const auto s0 = (k - 1) * frameLength;
+        const auto s1 = juce::jmin ((k + 4) * frameLength, length) - 1;
+        const auto onset = juce::jmax (0, attackStart (mono, s0, s1) - backOff);
+
+        // A refused candidate is not recorded as accepted, so it blocks nothing.
+        if (onset >= earliest && onset > result.back())
+        {
+            result.push_back (onset);
+            lastFrame = k;
+        }
+    }
+    return result;
 }
 
 std::vector<Bone> LoopData::classify (const std::vector<int>& hitList) const
 {
-    return std::vector<Bone> (hitList.size(), Bone::other);
-}
+    std::vector<Bone> result (hitList.size(), Bone::other);
+    const auto length = (juce::int64) audio.getNumSamples();
+    const auto channels = audio.getNumChannels();
+    if (length == 0 || channels == 0 || hitList.empty())
+        return result;
 
-KindGuess LoopData::detectKind() const
-{
-    return {};
+    const auto attackLength = (juce::int64) juce::jmax (32, (int) (0.06 * sampleRate));
+    const auto tailStart = (juce::int64) (0.15 * sampleRate);
+    const auto runIn = (juce::int64) (0.01 * sampleRate); // lets the filters settle before the hit
+    const auto c1 = std::exp (-2.0 * juce::MathConstants<double>::pi * 150.0 / sampleRate);
+    const auto c2 = std::exp (-2.0 * juce::MathConstants<double>::pi * 5000.0 / sampleRate);
+
+    const bool silent = audio.hasBeenCleared();
+    auto meanAt = [&] (juce::int64 j)
+    {
+        if (silent)
+            return 0.0;
+        double sum = 0.0;
+        for (int ch = 0; ch < channels; ++ch)
+            sum += (double) audio.getReadPointer (ch)[j];
+        return sum / channels;
+    };
+
+    std::vector<HitBands> bands (hitList.size());
+    for (size_t i = 0; i < hitList.size(); ++i)
+    {
+        const auto p = (juce::int64) hitList[i];
+        const auto q = i + 1 < hitList.size() ? (juce::int64) hitList[i + 1] : length;
+        const auto from = juce::jmax ((juce::int64) 0, p - attackLength - runIn);
+        const auto to = juce::jmin (p + attackLength + tailStart, length);
+        // The attack may reach a quarter attack past the next hit, so a
+        // quick flam still counts, but not the next hit's body.
+        const auto attackEnd = q + attackLength / 4;
+
+        auto& b = bands[i];
+        double s1 = 0.0, lo = 0.0, s5 = 0.0;
+        for (auto j = from; j < to; ++j)
+        {
+            const auto x = meanAt (j);
+            s1 += (x - s1) * (1.0 - c1);
+            lo += (s1 - lo) * (1.0 - c1);
+            s5 += (x - s5) * (1.0 - c2);
+            const auto low = lo, mid = s5 - lo, high = x - s5;
+
+            const auto d = j - p;
+            if (d >= 0 && d < attackLength && j < attackEnd)
+            {
+                b.lowAfter += low * low;
+                b.midAfter += mid * mid;
+                b.highAfter += high * high;
+                b.attack += x * x;
+            }
+            else if (d >= tailStart)
+            {
+                b.tail += x * x;
+            }
+            else if (d >= -attackLength && d < 0)
+            {
+                b.lowBefore += low * low;
+                b.midBefore += mid * mid;
+                b.highBefore += high * high;
+            }
+        }
+    }
+
+    double maxLow = 1e-12, maxMid = 1e-12, maxHigh = 1e-12;
+    for (const auto& b : bands)
+    {
+        maxLow = juce::jmax (maxLow, b.lowAfter);
+        maxMid = juce::jmax (maxMid, b.midAfter);
+        maxHigh = juce::jmax (maxHigh, b.highAfter);
+    }
+
+    for (size_t i = 0; i < bands.size(); ++i)
+        result[i] = boneOf (bands[i], maxLow, maxMid, maxHigh);
+    return result;
 }
