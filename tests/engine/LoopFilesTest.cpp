@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace loop_files;
 
 TEST (LoopFiles, AudioFilesAreKnownByExtensionInAnyCase)
@@ -114,10 +116,22 @@ void putInt (juce::MemoryBlock& block, size_t offset, std::uint32_t value)
         static_cast<std::uint8_t*> (block.getData())[offset + i] = (std::uint8_t) (value >> (8 * i));
 }
 
-// JUCE's WAV writer puts the sample rate at byte 24 of a 16-bit file and the
-// data chunk's size at byte 40 (the standard 44-byte header).
-constexpr size_t rateOffset = 24;
-constexpr size_t dataSizeOffset = 40;
+void putShort (juce::MemoryBlock& block, size_t offset, std::uint16_t value)
+{
+    static_cast<std::uint8_t*> (block.getData())[offset] = (std::uint8_t) value;
+    static_cast<std::uint8_t*> (block.getData())[offset + 1] = (std::uint8_t) (value >> 8);
+}
+
+// Where a chunk's body starts in a WAV file JUCE wrote (it may add chunks of
+// its own before "data").
+size_t chunkBody (const juce::MemoryBlock& wav, const char* name)
+{
+    const auto* bytes = static_cast<const char*> (wav.getData());
+    for (size_t i = 12; i + 8 <= wav.getSize(); ++i)
+        if (std::memcmp (bytes + i, name, 4) == 0)
+            return i + 8;
+    return 0;
+}
 } // namespace
 
 TEST (LoopFiles, BadFilesFailWithTheirOwnText)
@@ -126,7 +140,11 @@ TEST (LoopFiles, BadFilesFailWithTheirOwnText)
     const auto good = temp.file ("good.wav");
     ASSERT_TRUE (writeClicks (good, 0.5));
     const auto goodBytes = bytesOf (good);
-    ASSERT_EQ (juce::String (static_cast<const char*> (goodBytes.getData()) + 36, 4), "data");
+    // The sample rate sits 4 bytes into the fmt chunk; the data chunk's size just before its body.
+    const size_t rateOffset = chunkBody (goodBytes, "fmt ") + 4;
+    const size_t dataBody = chunkBody (goodBytes, "data");
+    ASSERT_GT (rateOffset, 4u);
+    ASSERT_GT (dataBody, 8u);
 
     struct Case
     {
@@ -155,12 +173,14 @@ TEST (LoopFiles, BadFilesFailWithTheirOwnText)
         { "slow.wav", [&] (const juce::File& f) { auto b = goodBytes; putInt (b, rateOffset, 1000); writeBytes (f, b); }, "Can't open" },
         { "fast.wav", [&] (const juce::File& f) { auto b = goodBytes; putInt (b, rateOffset, 3000000); writeBytes (f, b); }, "Can't open" },
         { "absurd.wav", [&] (const juce::File& f) { auto b = goodBytes; putInt (b, rateOffset, 0x7FFFFFFF); writeBytes (f, b); }, "Can't open" },
+        // Frames wider than the WAV reader's scratch space would never be read.
+        { "wide.wav", [&] (const juce::File& f) { auto b = goodBytes; putShort (b, rateOffset - 2, 4000); writeBytes (f, b); }, "Can't open" },
         // A data chunk that claims 4 GB over no data: 60 s are sized and read as silence.
         { "claims.wav",
           [&] (const juce::File& f)
           {
-              juce::MemoryBlock b (goodBytes.getData(), 44);
-              putInt (b, dataSizeOffset, 0xFFFFFFF0u);
+              juce::MemoryBlock b (goodBytes.getData(), dataBody);
+              putInt (b, dataBody - 4, 0xFFFFFFF0u);
               writeBytes (f, b);
           },
           " is silent" },
@@ -185,7 +205,7 @@ TEST (LoopFiles, DataCutShortLoadsWhatIsThereAndSilenceAfter)
     const auto file = temp.file ("cut.wav");
     ASSERT_TRUE (writeClicks (file, 1.0));
     auto bytes = bytesOf (file);
-    bytes.setSize (44 + 2 * 24000); // half of the one-second data chunk
+    bytes.setSize (chunkBody (bytes, "data") + 2 * 24000); // half of the one-second data chunk
     writeBytes (file, bytes);
 
     juce::String error;
