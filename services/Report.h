@@ -4,17 +4,29 @@
 
 #include <functional>
 
+namespace juce
+{
+class Component;
+}
+struct Theme;
+
 // The problem report: `build` turns the user's message and a snapshot of the
 // machine into one line of JSON (the plug-in, its version, the message, six
 // system facts, the end of the log and up to three recent crash reports that
 // mention the product), with the home folder and the login name masked in the
-// log and crash texts. Message thread; it reads files but never the network.
+// log and crash texts. `open` lays the report card over a window; the card
+// sends the report on a service worker. Message thread; `build` reads files
+// but never the network.
 class Report
 {
 public:
     // plugin: "VANTORIK" or "VANTORIK LITE"; format: the host-facing wrapper's
     // name ("VST3", "LV2"...); message: as typed, already trimmed. Never fails.
     [[nodiscard]] static juce::String build (const juce::String& plugin, const juce::String& format, const juce::String& message);
+
+    // Opens the report card over `from`'s parent (hiding `from`, which stays
+    // hidden), or inside `from` when it has no parent. A null `from` does nothing.
+    static void open (const juce::String& plugin, const juce::String& format, juce::Component* from, const Theme& theme);
 
     static constexpr int maxMessageChars = 8000;
     static constexpr int maxLogChars = 614400;

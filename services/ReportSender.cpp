@@ -74,9 +74,13 @@ ReportSender::Result send (ServiceThreads::Job& job, const juce::String& report,
     const auto key = usableKey();
     const auto address = ReportSender::endpoint();
 
-    if (key.isEmpty() || address.isEmpty())
+    if (key.isEmpty())
     {
         result.reason = "this build has no key for the Quenmarro store";
+    }
+    else if (address.isEmpty())
+    {
+        result.reason = "no connection to the Quenmarro store";
     }
     else
     {

@@ -89,6 +89,8 @@ void LoopbackServer::serve()
         if (client == nullptr)
             continue;
 
+        ++connections;
+
         if (handle (*client, deadline))
             ++served;
 

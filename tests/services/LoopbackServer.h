@@ -43,6 +43,8 @@ public:
     [[nodiscard]] juce::String url (const juce::String& path) const;
     [[nodiscard]] std::vector<Request> requests() const;
     [[nodiscard]] int requestCount() const;
+    // Connections taken, whether or not a whole request came over them.
+    [[nodiscard]] int connectionCount() const noexcept { return connections.load(); }
 
     // A port on 127.0.0.1 that nothing listens on (bound once, then closed).
     [[nodiscard]] static int closedPort();
@@ -58,6 +60,7 @@ private:
     juce::StreamingSocket listener;
     int boundPort = 0;
     std::atomic<bool> stop { false };
+    std::atomic<int> connections { 0 };
     mutable std::mutex lock;
     std::vector<Request> received;
     std::thread thread;
