@@ -2,32 +2,316 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-// Placeholder until the processor core lands: passes audio through.
-class VantorikProcessor final : public juce::AudioProcessor
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The plug-in instance the host creates, prepares, feeds with audio, asks for
+// its state and its window, and deletes. It owns the parameter tree, the loop
+// with its slices, both pattern players, the capture ring, the drive, the pile
+// and the values the windows poll.
+//
+// Threads: the host's audio thread runs processBlock and what it calls; every
+// other call (construction, destruction, state, prepare, the timer, the
+// windows' operations) is message-side and holds messageLock. Each member
+// below is message-only, audio-only (plus prepareToPlay, which never overlaps
+// the audio callback) or a single atomic value; loop, sliceMap and retired
+// change only under loopLock, which the audio thread merely tries.
+class VantorikProcessor final : public juce::AudioProcessor,
+                                private juce::Timer
 {
 public:
+    // The edition is fixed here and never changes afterwards.
     explicit VantorikProcessor (bool liteEdition);
+    ~VantorikProcessor() override;
 
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    juce::AudioProcessorEditor* createEditor() override { return new juce::GenericAudioProcessorEditor (*this); }
-    bool hasEditor() const override { return true; }
+    //==========================================================================
+    // Nested value types.
 
-    const juce::String getName() const override { return lite ? "VANTORIK LITE" : "VANTORIK"; }
-    bool acceptsMidi() const override { return false; }
-    bool producesMidi() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+    // One fill as it was heard, so a recalled pile entry can replay it.
+    struct SavedFill
+    {
+        float amount = 0.0f;      // CHAOS strength, 0..1
+        float pitch = 0.0f;       // semitones, -24..24
+        std::uint32_t seed = 1;   // handed to the player's fill
+    };
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram (int) override {}
-    const juce::String getProgramName (int) override { return {}; }
-    void changeProgramName (int, const juce::String&) override {}
+    // What fill planning decided for one song bar; only `active` is defined
+    // when it is false.
+    struct FillPlan
+    {
+        double fillStart = 0.0;
+        double fillEnd = 0.0;
+        double barStart = 0.0;
+        double amount = 0.0;
+        float pitch = 0.0f;
+        std::uint32_t seed = 1;
+        bool active = false;
+    };
 
-    void getStateInformation (juce::MemoryBlock&) override {}
-    void setStateInformation (const void*, int) override {}
+    // One slot of the ring of fills heard, audio thread to timer.
+    struct HeardFill
+    {
+        SavedFill fill;
+        int serial = 0; // the live player's pattern serial when it was planned
+    };
 
+    // One bone of the pile.
+    struct PileEntry
+    {
+        std::vector<int> steps; // one step code per step
+        bool starred = false;
+        int id = 0;
+        std::vector<SavedFill> fills; // at most 8, in the order heard
+    };
+
+    // The move logger's record of one parameter.
+    struct SeenParam
+    {
+        juce::String logged;
+        juce::String latest;
+        juce::uint32 changedAtMs = 0;
+    };
+
+    // A "Move:" line waiting for its key to rest before it is logged.
+    struct PendingMove
+    {
+        juce::String text;
+        juce::uint32 ms = 0;
+    };
+
+    // The LITE edition's settings that its window does not show (defined in
+    // HiddenSettings.h).
+    class HiddenSettings;
+
+    //==========================================================================
+    // Parameters: layout, readers and the one setter.
+
+    // 0: all 22 parameters; 1: only cut, mix and bypass; 2: all but those three.
+    [[nodiscard]] static juce::AudioProcessorValueTreeState::ParameterLayout createLayout (int which);
+
+    // The live plain value of a parameter: main tree first, then the hidden
+    // set; null for an unknown ID. Looks the ID up, so not for the audio thread.
+    [[nodiscard]] std::atomic<float>* raw (const juce::String& id) const;
+
+    // Typed readers; any thread, every block, no lookup: they read pointers
+    // resolved once at construction.
+    [[nodiscard]] float chaos01() const noexcept;
+    [[nodiscard]] bool keepOn() const noexcept;
+    [[nodiscard]] bool grooveOn() const noexcept;
+    [[nodiscard]] int cutIndex() const noexcept;
+    [[nodiscard]] int fillEveryBars() const noexcept;
+    [[nodiscard]] float driveAmount() const noexcept;
+    [[nodiscard]] float trimTarget() const noexcept;
+    [[nodiscard]] bool isBypassed() const noexcept;
+
+    // Sets a parameter by its plain value as if the user had moved it: one
+    // gesture with host notification, and nothing at all when the value would
+    // not change. Message side only.
+    void setPlain (const char* id, float plain);
+
+    //==========================================================================
+    // Saved state: the whole state as a tree (the preset writer uses it too).
+    [[nodiscard]] juce::ValueTree currentState();
+
+    //==========================================================================
+    // Process-wide overrides for tests: empty by default.
+    static juce::File captureFolderForTests;
+    static juce::File presetFolderForTests;
+    // Set by a LITE construction: captures then go to the LITE edition's folder.
+    static bool liteFolders;
+
+    // Held by all message-side work; re-entrant, never taken by the audio thread.
+    juce::CriticalSection messageLock;
+
+    //==========================================================================
+    // Edition and parameters
     const bool lite;
+    std::atomic<bool> liteThru { false };
+    std::atomic<int> liteRolls { 0 };
+    juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<HiddenSettings> hidden;
+    juce::String shownText;
+    double uiScale = 0.0;
+    bool advanced = false;
+    std::atomic<int> loopKind { 0 };
+    std::atomic<float> fillChaos { 0.0f };
+    std::atomic<float> fillPitch { 0.0f };
+    juce::File currentPreset;
+
+    // Audio block scratch and safety, last SENS
+    std::atomic<bool> nonFiniteSeen { false };
+    std::atomic<bool> nonFiniteLogged { false };
+    juce::AudioBuffer<float> bypassDry;
+    float bypassFade = 0.0f;
+    bool bypassFull = false;
+    juce::AudioBuffer<float> trackInput { 2, 0 };
+    juce::SmoothedValue<float> mixGain { 1.0f };
+    float lastSens = 50.0f;
+
+    // Pile and fills
+    std::vector<PileEntry> pile;
+    int pileVersion = 0;
+    int nextPileId = 0;
+    int currentPileId = 0;
+    int pileSerial = 0;
+    std::array<HeardFill, 32> heardFills {};
+    juce::AbstractFifo heardFillFifo { 32 };
+    std::array<SavedFill, 8> recalledFills {};
+    std::atomic<int> recalledFillCount { 0 };
+    std::atomic<int> recalledFillSerial { 0 };
+    std::atomic<bool> recalledFillRestart { false };
+    int recalledFillNext = 0;
+    HeardFill pendingFill;
+    bool pendingFillWaiting = false;
+
+    // Loop, slices and their lock
+    juce::String folder;
+    juce::Array<juce::File> folderSounds;
+    juce::SpinLock loopLock;
+    std::atomic<int> changeCount { 0 };
+    int nextSliceMapId = 1;
+    int lastCut = -1;
+    float lastChaos = 0.0f;
+    std::atomic<int> passCount { 0 };
+
+    // Transport, recording, the beat clock, the fills' random sources and the move logger
+    std::atomic<double> beatClock { 1000.0 };
+    std::atomic<double> recStartBeat { -1.0 };
+    std::atomic<double> recEndBeat { -1.0 };
+    std::atomic<bool> recClickedOff { false };
+    std::atomic<bool> recWaitingForSound { false };
+    std::atomic<double> recArmBeat { 0.0 };
+    std::atomic<double> lastSoundBeat { -1.0e9 };
+    std::atomic<double> soundStartBeat { -1.0e9 };
+    std::atomic<double> playStartBeat { 0.0 };
+    std::atomic<double> cycleBeat { 0.0 };
+    std::atomic<int> cycleCount { 0 };
+    std::atomic<int> cycleBars { 0 };
+    std::atomic<double> cyclePhase { 0.0 };
+    double recCycleTakeBeat = -1.0;
+    int recCycleTakeBars = 0;
+    std::atomic<int> jumpCount { 0 };
+    std::atomic<double> jumpBeat { 0.0 };
+    std::atomic<double> jumpPhase { 0.0 };
+    int recJumpsSeen = 0;
+    std::atomic<double> hostPpqEnd { 0.0 };
+    int recCyclesSeen = 0;
+    double nextPpq = -1.0;
+    std::atomic<double> beatsPerBar { 4.0 };
+    int lastFillBar = -1;
+    juce::Random fillRandom;
+    std::map<juce::String, PendingMove> pendingMoves;
+    std::map<juce::String, SeenParam> seenParams;
+    bool quietMoves = true;
+    bool advancedLogged = false;
+    juce::Random fillProbeRandom;
+    bool lastKeep = false;
+    bool lastGroove = false;
+    int lastFlavours = -1;
+
+    // Engines
+    double straightNextBeat = -1.0;
+    double heardBeat = 0.0;
+    double beatsPerSample = 0.0;
+    bool dicedThisBlock = false;
+    double trackSoundSeconds = 0.0;
+    juce::SmoothedValue<float> trimGain { 1.0f };
+    juce::AudioBuffer<float> primeBuffer;
+
+    // Capture settings, host snapshot and playback state
+    int captureBars = 0;
+    bool captureWaiting = false;
+    std::atomic<juce::int64> blockCount { 0 };
+    std::atomic<bool> playing { false };
+    std::atomic<double> hostPpq { 0.0 };
+    std::atomic<double> hostBpm { 0.0 };
+    juce::int64 captureAskedBlock = 0;
+    double captureAskedMs = 0.0;
+    juce::String shownLogged;
+    bool playingLogged = false;
+    bool playStraightLogged = false;
+    bool thruLogged = false;
+    std::atomic<bool> thru { false };
+    std::atomic<bool> captureRecording { false };
+    double captureTimeoutMs = 10000.0;
+    double sampleRate = 48000.0;
+    double nextRenderBeat = -1.0;
+    double lastPass = 0.0;
+    double freeRunBeat = 0.0;
+    bool lastPlayStraight = false;
+    bool wasPlaying = false;
+    std::atomic<int> audioCut { 0 };
+    std::atomic<int> rollCounter { 1 };
+    std::atomic<bool> playStraight { false };
+    std::atomic<bool> diceRunning { false };
+    std::atomic<bool> mixWithTrack { false };
+    std::atomic<bool> mixWithPinned { false };
+    std::atomic<bool> mixWithTrackLogged { false };
+    std::atomic<double> renderTempo { 120.0 };
+
+private:
+    void timerCallback() override;
+
+    // Pointers into the live parameter values, resolved once by the constructor
+    // so the audio thread never looks an ID up.
+    struct LiveValues
+    {
+        std::atomic<float>* chaos = nullptr;
+        std::atomic<float>* cut = nullptr;
+        std::atomic<float>* keep = nullptr;
+        std::atomic<float>* fillevery = nullptr;
+        std::atomic<float>* filllength = nullptr;
+        std::atomic<float>* groove = nullptr;
+        std::atomic<float>* rev = nullptr;
+        std::atomic<float>* pitch = nullptr;
+        std::atomic<float>* pan = nullptr;
+        std::atomic<float>* filter = nullptr;
+        std::atomic<float>* stutter = nullptr;
+        std::atomic<float>* volume = nullptr;
+        std::atomic<float>* reverb = nullptr;
+        std::atomic<float>* delay = nullptr;
+        std::atomic<float>* drive = nullptr;
+        std::atomic<float>* trim = nullptr;
+        std::atomic<float>* trackdelay = nullptr;
+        std::atomic<float>* transpose = nullptr;
+        std::atomic<float>* sens = nullptr;
+        std::atomic<float>* mix = nullptr;
+        std::atomic<float>* swing = nullptr;
+        std::atomic<float>* bypass = nullptr;
+    };
+
+    [[nodiscard]] juce::RangedAudioParameter* findParameter (const juce::String& id) const;
+    void resolveLiveValues();
+
+    LiveValues live;
+    juce::RangedAudioParameter* bypassParameter = nullptr;
+
+    static_assert (std::atomic<double>::is_always_lock_free);
+    static_assert (std::atomic<juce::int64>::is_always_lock_free);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VantorikProcessor)
 };

@@ -1,0 +1,6 @@
+#include "processor/PluginProcessor.h"
+
+void VantorikProcessor::timerCallback()
+{
+    const juce::ScopedLock sl (messageLock);
+}
