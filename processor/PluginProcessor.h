@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/Drive.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -239,6 +241,7 @@ public:
     double beatsPerSample = 0.0;
     bool dicedThisBlock = false;
     double trackSoundSeconds = 0.0;
+    Drive drive;
     juce::SmoothedValue<float> trimGain { 1.0f };
     juce::AudioBuffer<float> primeBuffer;
 
