@@ -89,6 +89,22 @@ float VantorikProcessor::trimTarget() const noexcept
     return dB <= Params::trimOffBelow ? 0.0f : juce::Decibels::decibelsToGain (dB);
 }
 
+ShufflerFlavours VantorikProcessor::flavours() const noexcept
+{
+    const auto on = [] (const std::atomic<float>* value) { return load (value) > 0.5f; };
+    ShufflerFlavours f;
+    f.reverse = on (live.rev);
+    f.pitch = on (live.pitch);
+    f.musical = false;
+    f.pan = on (live.pan);
+    f.filter = on (live.filter);
+    f.stutter = on (live.stutter);
+    f.volume = on (live.volume);
+    f.reverb = on (live.reverb);
+    f.delay = on (live.delay);
+    return f;
+}
+
 bool VantorikProcessor::isBypassed() const noexcept
 {
     return load (live.bypass) > 0.5f;

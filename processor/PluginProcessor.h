@@ -3,6 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "engine/Drive.h"
+#include "engine/LoopData.h"
+#include "engine/Shuffler.h"
+#include "engine/SliceMap.h"
 
 #include <array>
 #include <atomic>
@@ -128,6 +131,8 @@ public:
     [[nodiscard]] int fillEveryBars() const noexcept;
     [[nodiscard]] float driveAmount() const noexcept;
     [[nodiscard]] float trimTarget() const noexcept;
+    // The effect switches; musical has no switch and is never set.
+    [[nodiscard]] ShufflerFlavours flavours() const noexcept;
     [[nodiscard]] bool isBypassed() const noexcept;
 
     // Sets a parameter by its plain value as if the user had moved it: one
@@ -191,9 +196,13 @@ public:
     bool pendingFillWaiting = false;
 
     // Loop, slices and their lock
+    std::shared_ptr<const LoopData> loop;
+    SliceMap::Ptr sliceMap;
     juce::String folder;
     juce::Array<juce::File> folderSounds;
     juce::SpinLock loopLock;
+    // Replaced loops and slice maps wait here until nothing else holds them.
+    std::vector<std::shared_ptr<const void>> retired;
     std::atomic<int> changeCount { 0 };
     int nextSliceMapId = 1;
     int lastCut = -1;
@@ -236,6 +245,8 @@ public:
     int lastFlavours = -1;
 
     // Engines
+    Shuffler shuffler;
+    Shuffler straightShuffler;
     double straightNextBeat = -1.0;
     double heardBeat = 0.0;
     double beatsPerSample = 0.0;
@@ -261,6 +272,8 @@ public:
     std::atomic<bool> thru { false };
     std::atomic<bool> captureRecording { false };
     double captureTimeoutMs = 10000.0;
+    std::shared_ptr<const LoopData> audioLoop;
+    SliceMap::Ptr audioSliceMap;
     double sampleRate = 48000.0;
     double nextRenderBeat = -1.0;
     double lastPass = 0.0;

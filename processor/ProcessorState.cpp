@@ -85,6 +85,7 @@ void VantorikProcessor::setStateInformation (const void* data, int sizeInBytes)
     lastChaos = chaos01();
     lastKeep = keepOn();
     lastGroove = grooveOn();
+    lastFlavours = flavours().mask();
     lastCut = cutIndex();
     lastSens = live.sens->load();
 }

@@ -222,3 +222,24 @@ TEST_F (ProcessorCore, SetPlainReachesTheHiddenSetInLite)
     p.setPlain ("mix", 10.0f);
     EXPECT_FLOAT_EQ (p.raw ("mix")->load(), 10.0f);
 }
+
+TEST_F (ProcessorCore, FlavoursFollowTheSwitchesAndNeverSetMusical)
+{
+    VantorikProcessor p (false);
+    EXPECT_EQ (p.flavours().mask(), FxBit::all & ~FxBit::musical);
+
+    const std::vector<std::pair<const char*, int>> switches {
+        { "rev", FxBit::reverse }, { "pitch", FxBit::pitch },   { "pan", FxBit::pan },
+        { "filter", FxBit::filter }, { "stutter", FxBit::stutter }, { "volume", FxBit::volume },
+        { "reverb", FxBit::reverb }, { "delay", FxBit::delay },
+    };
+    auto expected = FxBit::all & ~FxBit::musical;
+    for (const auto& [id, bit] : switches)
+    {
+        p.setPlain (id, 0.0f);
+        expected &= ~bit;
+        EXPECT_EQ (p.flavours().mask(), expected) << id;
+        EXPECT_FALSE (p.flavours().musical);
+    }
+    EXPECT_EQ (expected, 0);
+}
