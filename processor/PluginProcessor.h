@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "engine/Capture.h"
 #include "engine/Drive.h"
 #include "engine/LoopData.h"
 #include "engine/Shuffler.h"
@@ -252,6 +253,7 @@ public:
     double beatsPerSample = 0.0;
     bool dicedThisBlock = false;
     double trackSoundSeconds = 0.0;
+    Capture capture;
     Drive drive;
     juce::SmoothedValue<float> trimGain { 1.0f };
     juce::AudioBuffer<float> primeBuffer;

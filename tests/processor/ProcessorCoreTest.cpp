@@ -1,26 +1,13 @@
-#include "engine/Log.h"
 #include "processor/HiddenSettings.h"
-#include "support/TempHome.h"
-
-#include <gtest/gtest.h>
+#include "tests/processor/ProcessorFixture.h"
 
 namespace
 {
 using Set = juce::AudioChannelSet;
 
-// Every processor built here logs into a file of its own, and a LITE
-// construction's process-wide name is put back afterwards.
-class ProcessorCore : public ::testing::Test
+class ProcessorCore : public ProcessorTest
 {
 protected:
-    void SetUp() override { Log::fileForTests = temp.file ("test.log"); }
-    void TearDown() override
-    {
-        Log::fileForTests = juce::File();
-        Log::name = "VANTORIK";
-        VantorikProcessor::liteFolders = false;
-    }
-
     juce::StringArray logLines() const
     {
         juce::StringArray lines;
@@ -28,8 +15,6 @@ protected:
         lines.removeEmptyStrings();
         return lines;
     }
-
-    testing_support::TempFolder temp { "core" };
 };
 
 // Counts what the host would hear of gestures and value changes.

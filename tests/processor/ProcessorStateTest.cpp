@@ -1,22 +1,11 @@
-#include "engine/Log.h"
 #include "processor/HiddenSettings.h"
-#include "support/TempHome.h"
-
-#include <gtest/gtest.h>
+#include "tests/processor/ProcessorFixture.h"
 
 namespace
 {
-class ProcessorState : public ::testing::Test
+class ProcessorState : public ProcessorTest
 {
 protected:
-    void SetUp() override { Log::fileForTests = temp.file ("test.log"); }
-    void TearDown() override
-    {
-        Log::fileForTests = juce::File();
-        Log::name = "VANTORIK";
-        VantorikProcessor::liteFolders = false;
-    }
-
     static juce::MemoryBlock save (VantorikProcessor& p)
     {
         juce::MemoryBlock block;
@@ -35,8 +24,6 @@ protected:
         juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (xmlText), block);
         return block;
     }
-
-    testing_support::TempFolder temp { "state" };
 };
 } // namespace
 
