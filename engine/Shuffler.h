@@ -174,6 +174,31 @@ private:
     struct RollContext;
     struct Pass; // what one render call works with
 
+    // Starts one voice that plays the whole slice with pitch, reverse, pan,
+    // volume, filter and sends (a flavoured step or one stutter piece).
+    void startFlavoured (int step, int slice, int word, double beat, double beatsPerSample, const LoopData& loop,
+                         const SliceMap& map, bool restart) noexcept;
+
+    // Render helpers (rendering thread only).
+    void renderSample (Pass&, double p, float dry[2], float reverb[2], float delay[2]) noexcept;
+    void playHit (Pass&, int step, int slice, int word, double w, bool entered) noexcept;
+    void setUpStutter (const Pass&, int step, int word, double w) noexcept;
+    void pullInForRest() noexcept;
+    void releaseCurrent() noexcept;
+    void releaseVoice (Voice&) noexcept;
+    [[nodiscard]] bool nextStepFollowsOn (const Pass&) const noexcept;
+    Voice& takeSlot() noexcept;
+    void setMix (Voice&, int word, int slice) const noexcept;
+    void voiceStep (Voice&, const Pass&, float dry[2], float reverb[2], float delay[2]) noexcept;
+    [[nodiscard]] int resolveSkipping (int slice, int n) const noexcept;
+    [[nodiscard]] int playedSlice (int step, int n) const noexcept;
+    [[nodiscard]] int playedWord (int step) const noexcept;
+    [[nodiscard]] bool swingOn() const noexcept;
+    void flushSends (juce::AudioBuffer<float>& out, double delaySamples) noexcept;
+
+    int sendFirst = 0;          // output index of the first sample in sendBlock
+    double previousBeat = -1.0; // w of the last rendered sample, to notice a wrap
+
     void rollJumps (const RollContext&) noexcept;
     void rollThinning (const RollContext&) noexcept;
     void rollEffects (const RollContext&) noexcept;

@@ -1,15 +1,101 @@
 #include "engine/Shuffler.h"
 
 #include "engine/LoopData.h"
+#include "engine/ShufflerPass.h"
+#include "engine/Sinc.h"
 
 #include <algorithm>
 #include <cmath>
+
+// The renderer's step logic: which step the position is in, which slice and
+// hit sound there, and when voices start, go on or stop. The voices' own
+// per-sample work is in ShufflerVoice.cpp.
+
+namespace
+{
+constexpr double noHit = 1.0e12;
+
+// The step count a map allows: all the lists a step or slice index reaches.
+int usableSteps (int steps, const SliceMap& map) noexcept
+{
+    int n = std::min (std::clamp (steps, 0, Shuffler::maxSteps), map.slices());
+    n = std::min ({ n, (int) map.startSamples.size(), (int) map.lengths.size(), (int) map.firstHit.size() - 1 });
+    return std::max (n, 0);
+}
+
+// Real time to pattern time: the first grid unit of every pair lasts
+// swing x 2u, the second the rest.
+double unswing (double p, double swing, double u) noexcept
+{
+    const double base = std::floor (p / (2.0 * u)) * 2.0 * u;
+    const double t = p - base;
+    const double split = swing * 2.0 * u;
+    return base + (t < split ? u * t / split : u + (t - split) * u / (2.0 * u - split));
+}
+
+// Pattern time to real time, the inverse of unswing.
+double swingForward (double x, double swing, double u) noexcept
+{
+    const double base = std::floor (x / (2.0 * u)) * 2.0 * u;
+    const double t = x - base;
+    const double first = swing * 2.0 * u;
+    return base + (t < u ? first * t / u : first + (t - u) * (2.0 * u - first) / u);
+}
+
+// The echo time: one grid step of the map as a power of two, 1/8..1 beat.
+double echoBeats (const SliceMap& map) noexcept
+{
+    const double average = map.slices() > 0 ? map.lengthBeats / map.slices() : 0.25;
+    const double note = std::pow (2.0, std::round (std::log2 (std::max (average, 0.001))));
+    return std::clamp (note, 0.125, 1.0);
+}
+
+bool isNearGrid (double piece) noexcept
+{
+    for (double g : { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 })
+        if (std::abs (piece - g) <= 0.0001)
+            return true;
+    return false;
+}
+} // namespace
+
+bool Shuffler::swingOn() const noexcept
+{
+    return ! straight && swing > 0.5005 && swingUnit > 0.0;
+}
+
+int Shuffler::resolveSkipping (int slice, int n) const noexcept
+{
+    const int first = std::clamp (slice, 0, n - 1);
+    for (int k = 0; k < n; ++k)
+    {
+        const int s = (first + k) % n;
+        if (read (sliceSkipped, s) == 0)
+            return s;
+    }
+    return -1;
+}
+
+int Shuffler::playedSlice (int step, int n) const noexcept
+{
+    if (straight)
+        return step;
+    return resolveSkipping (read (stepInFill, step) != 0 ? read (fillSlice, step) : read (stepSlice, step), n);
+}
+
+int Shuffler::playedWord (int step) const noexcept
+{
+    if (straight)
+        return 0;
+    return read (stepInFill, step) != 0 ? read (fillFx, step) : read (stepFx, step);
+}
 
 void Shuffler::prepare (double newSampleRate)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     fadeShort = std::max (8, (int) std::lround (0.0007 * sampleRate));
     fadeLong = std::max (16, (int) std::lround (0.003 * sampleRate));
+    (void) Dsp::Sinc::get(); // built here, never first on the audio thread
     fx.prepare (sampleRate);
     reset();
 }
@@ -18,20 +104,404 @@ void Shuffler::reset() noexcept
 {
     for (auto& v : voices)
         v = Voice {};
+    voiceIndex = 0;
     lastStep = -1;
     lastHit = -1;
+    nextHitBeat = 0.0;
     stutterLeft = 0;
     for (auto& flag : stepInFill)
         flag.exchange (0, std::memory_order_relaxed);
     fx.reset();
     sendTail = 0;
     sendCount = 0;
+    previousBeat = -1.0;
     playingStep.exchange (-1);
     playingSlice.exchange (-1);
     playingBeat.exchange (-1.0);
 }
 
-// Playback is not built yet: the player stays silent.
-void Shuffler::render (juce::AudioBuffer<float>&, int, int, double, double, const LoopData&, const SliceMap&) noexcept
+void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, double beat, double beatsPerSample,
+                       const LoopData& loop, const SliceMap& map) noexcept
 {
+    const int samples = loop.audio.getNumSamples();
+    if (map.slices() < 1 || ! (beatsPerSample > 0.0) || samples < 1 || loop.audio.getNumChannels() < 1)
+        return;
+    Pass pass;
+    pass.n = usableSteps (steps.load(), map);
+    pass.length = map.lengthBeats;
+    if (pass.n < 1 || ! (pass.length > 0.0) || ! std::isfinite (pass.length))
+        return;
+
+    pass.loop = &loop;
+    pass.map = &map;
+    pass.beatLimit = std::nextafter (pass.length, 0.0);
+    pass.beatsPerSample = beatsPerSample;
+    pass.left = loop.audio.getReadPointer (0);
+    pass.right = loop.audio.getReadPointer (std::min (1, loop.audio.getNumChannels() - 1));
+    pass.audioSamples = samples;
+    pass.hitCount = (int) std::min (map.hitBeats.size(), map.hitSamples.size());
+    audioLength = samples;
+    sendCount = 0;
+
+    double p = std::isfinite (beat) ? std::fmod (beat, pass.length) : 0.0;
+    if (p < 0.0)
+        p += pass.length;
+    pass.w = p;
+
+    const int channels = out.getNumChannels();
+    count = std::clamp (count, 0, std::max (0, out.getNumSamples() - start));
+    if (channels > 0 && count > 0 && start >= 0)
+    {
+        const double delaySamples = echoBeats (map) / beatsPerSample;
+        float* outLeft = out.getWritePointer (0);
+        float* outRight = channels > 1 ? out.getWritePointer (1) : nullptr;
+
+        for (int i = 0; i < count; ++i)
+        {
+            float dry[2] = {}, reverb[2] = {}, delay[2] = {};
+            renderSample (pass, p, dry, reverb, delay);
+
+            if (reverb[0] != 0.0f || reverb[1] != 0.0f || delay[0] != 0.0f || delay[1] != 0.0f)
+                sendTail = (int) (5.0 * sampleRate);
+            if (sendTail < 1)
+            {
+                outLeft[start + i] += dry[0];
+                if (outRight != nullptr)
+                    outRight[start + i] += dry[1];
+            }
+            else
+            {
+                if (sendCount == 0)
+                    sendFirst = start + i;
+                const float values[6] = { reverb[0], reverb[1], delay[0], delay[1], dry[0], dry[1] };
+                for (int c = 0; c < 6; ++c)
+                    sendBlock[c][sendCount] = values[c];
+                ++sendCount;
+                --sendTail;
+                if (sendCount == 256 || sendTail == 0)
+                    flushSends (out, delaySamples);
+                if (sendTail == 0)
+                    fx.reset();
+            }
+
+            p += beatsPerSample;
+            if (p >= pass.length)
+                p -= pass.length;
+        }
+        flushSends (out, delaySamples);
+    }
+
+    // Published for the editors, from the normal pattern (fills not consulted).
+    const int shownStep = lastStep >= 0 && lastStep < pass.n ? lastStep : -1;
+    int shownSlice = -1;
+    if (shownStep >= 0)
+        shownSlice = straight ? shownStep : resolveSkipping (read (stepSlice, shownStep), pass.n);
+    playingStep.exchange (shownStep);
+    playingSlice.exchange (shownSlice);
+    playingBeat.exchange (shownSlice >= 0 ? pass.w - pass.stepStart (shownStep) + pass.stepStart (shownSlice) : -1.0);
+}
+
+void Shuffler::flushSends (juce::AudioBuffer<float>& out, double delaySamples) noexcept
+{
+    if (sendCount < 1)
+        return;
+    fx.process (sendBlock[0], sendBlock[1], sendBlock[2], sendBlock[3], sendBlock[4], sendBlock[5], sendCount,
+                delaySamples, delaySamples);
+    for (int c = 0; c < std::min (2, out.getNumChannels()); ++c)
+        juce::FloatVectorOperations::add (out.getWritePointer (c, sendFirst), sendBlock[4 + c], sendCount);
+    sendCount = 0;
+}
+
+void Shuffler::renderSample (Pass& pass, double p, float dry[2], float reverb[2], float delay[2]) noexcept
+{
+    const int n = pass.n;
+    double w = swingOn() ? unswing (p, swing, swingUnit) : p;
+    w = std::min (w, pass.beatLimit);
+    pass.w = w;
+
+    int step = lastStep;
+    bool entered = false;
+    if (step < 0 || step >= n || w < pass.stepStart (step) || w >= pass.stepEnd (step))
+    {
+        step = 0;
+        for (int i = 1; i < n; ++i)
+            if (pass.stepStart (i) <= w)
+                step = i;
+        entered = true;
+    }
+    // A wrap or jump back inside one step (a one-step pattern's next pass)
+    // enters it again, so it keeps sounding.
+    if (w < previousBeat - 1.0e-9)
+        entered = true;
+    previousBeat = w;
+
+    const int slice = playedSlice (step, n);
+    const int word = playedWord (step);
+
+    if (StepFx::has (word, StepFx::rest))
+    {
+        if (entered)
+        {
+            lastStep = step;
+            lastHit = -1;
+            stutterLeft = 0;
+            pullInForRest();
+        }
+        nextHitBeat = noHit;
+    }
+    else if ((word & StepFx::flavoured) != 0)
+    {
+        if (entered)
+        {
+            startFlavoured (step, slice, word, p, pass.beatsPerSample, *pass.loop, *pass.map, false);
+            setUpStutter (pass, step, word, w);
+        }
+        else if (stutterLeft > 0 && w >= stutterNext)
+        {
+            --stutterLeft;
+            stutterNext += stutterPiece;
+            startFlavoured (step, slice, word, p, pass.beatsPerSample, *pass.loop, *pass.map, true);
+        }
+        nextHitBeat = noHit;
+    }
+    else
+    {
+        playHit (pass, step, slice, word, w, entered);
+    }
+
+    for (auto& v : voices)
+        if (v.active)
+            voiceStep (v, pass, dry, reverb, delay);
+}
+
+// A plain step plays hit by hit; consecutive hits of audio that follows on
+// carry on in one voice so they are not cut.
+void Shuffler::playHit (Pass& pass, int step, int slice, int word, double w, bool entered) noexcept
+{
+    const auto& map = *pass.map;
+    const int layoutSlice = slice >= 0 ? slice : step;
+    const double q = w - pass.stepStart (step) + pass.stepStart (layoutSlice);
+    if (! entered && q < nextHitBeat)
+        return;
+
+    const auto [firstHit, lastHitOfSlice] = pass.hitsOf (layoutSlice);
+    if (lastHitOfSlice < firstHit) // a slice without hits plays nothing
+    {
+        lastStep = step;
+        lastHit = -1;
+        nextHitBeat = noHit;
+        releaseCurrent();
+        return;
+    }
+    int g = firstHit;
+    while (g < lastHitOfSlice && map.hitBeats[(size_t) g + 1] <= q)
+        ++g;
+    nextHitBeat = g < lastHitOfSlice ? map.hitBeats[(size_t) g + 1] : noHit;
+    if (entered)
+        stutterLeft = 0;
+    else if (g == lastHit)
+        return;
+
+    // A last hit may ring on over the rest steps after it.
+    const int n = pass.n;
+    double rest = 0.0;
+    if (g == lastHitOfSlice && ! straight && n >= 2)
+        for (int k = 1; k < n; ++k)
+        {
+            const int next = (step + k) % n;
+            if (! StepFx::has (playedWord (next), StepFx::rest))
+                break;
+            rest += pass.stepEnd (next) - pass.stepStart (next);
+        }
+
+    lastStep = step;
+    lastHit = g;
+    if (slice < 0)
+    {
+        releaseCurrent();
+        return;
+    }
+
+    const double pitch = (read (stepInFill, step) != 0 && ! straight ? fillPitch.load() : transpose.load())
+                         + read (slicePitch, slice);
+    const double rate = pass.loop->sampleRate / sampleRate * std::pow (2.0, std::clamp (pitch, -24.0, 24.0) / 12.0);
+    const double bps = pass.beatsPerSample;
+
+    const double sliceStart = map.startSamples[(size_t) slice];
+    const double sliceEnd = sliceStart + map.lengths[(size_t) slice];
+    const double hitStart = map.hitSamples[(size_t) g];
+    double hitEnd = g < lastHitOfSlice ? map.hitSamples[(size_t) g + 1] : sliceEnd;
+    if (rest > 0.0 && rate > 0.0 && (int) map.sliceClass.size() >= map.slices() && hitEnd >= sliceEnd - 0.5)
+    {
+        double unclassed = 0.0;
+        for (int s = slice + 1; s < map.slices() && s < (int) map.lengths.size() && map.classOf (s) == Bone::none; ++s)
+            unclassed += map.lengths[(size_t) s];
+        hitEnd += std::min ({ rest / bps * rate, unclassed, 0.5 * map.lengths[(size_t) slice] });
+    }
+
+    const double startPos = (q - map.hitBeats[(size_t) g]) / bps * rate + hitStart;
+    // The time left for this hit, in real time: under swing a pattern beat
+    // does not last one beat, and a hit that outlasts its material must fade
+    // before it reads into the next slice.
+    const double remaining = std::min (pass.stepEnd (step) - w, nextHitBeat - q) + rest;
+    const double remainingSamples =
+        (swingOn() ? swingForward (w + remaining, swing, swingUnit) - swingForward (w, swing, swingUnit) : remaining) / bps;
+    const double releaseAt = remainingSamples > (hitEnd - startPos) / rate + 2.0
+                                 ? std::max (hitEnd - fadeLong * rate, startPos)
+                                 : hitEnd + 2.0 * rate;
+
+    const int flags = word & ~StepFx::flavoured;
+    const int db = read (sliceDb, slice);
+    auto& current = voices[(size_t) voiceIndex];
+    const bool releasing = current.fadeLeft > 0 && current.fadeStep < 0.0f;
+    if (current.active && ! releasing && current.delay == 0 && std::abs (current.rate - rate) < 1.0e-9
+        && current.flags == flags && current.db == db)
+    {
+        const double len = pass.audioSamples;
+        double d = std::fmod (current.pos - startPos, len);
+        if (d < 0.0)
+            d += len;
+        if (std::min (d, len - d) < 4.0 * rate + 1.0)
+        {
+            current.pos = startPos;
+            current.end = hitEnd;
+            current.releaseAt = releaseAt;
+            return;
+        }
+    }
+
+    releaseCurrent();
+    if (startPos >= hitEnd)
+        return;
+    auto& v = takeSlot();
+    v.active = true;
+    v.pos = startPos;
+    v.end = hitEnd;
+    v.releaseAt = releaseAt;
+    v.rate = rate;
+    v.fade = 0.0f;
+    v.fadeLeft = fadeShort;
+    v.fadeStep = 1.0f / (float) fadeShort;
+    setMix (v, word, slice);
+}
+
+void Shuffler::startFlavoured (int step, int slice, int word, double beat, double beatsPerSample, const LoopData& loop,
+                               const SliceMap& map, bool restart) noexcept
+{
+    lastStep = step;
+    lastHit = -1;
+    releaseCurrent();
+    if (slice < 0)
+        return;
+
+    const double pitch = StepFx::pitchOf (word) + read (slicePitch, slice)
+                         + (read (stepInFill, step) != 0 ? fillPitch.load() : transpose.load());
+    const double rate = loop.sampleRate / sampleRate * std::pow (2.0, std::clamp (pitch, -24.0, 24.0) / 12.0);
+
+    const int n = usableSteps (steps.load(), map);
+    double stepStart = map.startBeats[(size_t) step];
+    double stepEnd = step + 1 < n ? map.startBeats[(size_t) step + 1] : map.lengthBeats;
+    if (swingOn())
+    {
+        stepStart = swingForward (stepStart, swing, swingUnit);
+        stepEnd = swingForward (stepEnd, swing, swingUnit);
+    }
+    const double left = std::max (1.0, (stepEnd - beat) / beatsPerSample);
+
+    const double sliceStart = map.startSamples[(size_t) slice];
+    const double sliceEnd = sliceStart + map.lengths[(size_t) slice];
+
+    Voice fresh;
+    fresh.active = true;
+    fresh.fade = 0.0f;
+    if (StepFx::has (word, StepFx::reverse))
+    {
+        // Runs backwards so that it reaches the slice start as the step ends.
+        const double s = left * rate + sliceStart;
+        fresh.pos = std::min (sliceEnd, s);
+        fresh.rate = -rate;
+        fresh.delay = s > sliceEnd ? (int) std::lround ((s - sliceEnd) / rate) : 0;
+        fresh.end = sliceStart;
+        fresh.releaseAt = sliceStart + fadeLong * rate;
+        fresh.fadeLeft = fadeLong;
+        fresh.fadeStep = 1.0f / (float) fadeLong;
+    }
+    else
+    {
+        const double offset = restart ? 0.0 : std::max (0.0, (beat - stepStart) / beatsPerSample);
+        const double startPos = offset * rate + sliceStart;
+        if (startPos >= sliceEnd)
+            return;
+        fresh.pos = startPos;
+        fresh.rate = rate;
+        fresh.end = sliceEnd;
+        fresh.releaseAt = left * rate > sliceEnd - startPos + 2.0 ? std::max (sliceEnd - fadeLong * rate, startPos)
+                                                                  : sliceEnd + 2.0 * rate;
+        fresh.fadeLeft = fadeShort;
+        fresh.fadeStep = 1.0f / (float) fadeShort;
+    }
+    auto& v = takeSlot();
+    v = fresh;
+    setMix (v, word, slice);
+}
+
+// Stutter pieces sit on the beat grid: the piece is a musical length, or the
+// step plays no extra pieces at all.
+void Shuffler::setUpStutter (const Pass& pass, int step, int word, double w) noexcept
+{
+    const int kind = StepFx::stutterOf (word);
+    stutterLeft = 0;
+    if (kind == 0)
+        return;
+
+    const double stepStart = pass.stepStart (step);
+    const double span = pass.stepEnd (step) - stepStart;
+    int pieces = kind == 1 ? 2 : 4;
+    double piece = 0.0;
+    bool accepted = false;
+    for (;;)
+    {
+        piece = span / pieces;
+        if (piece >= 0.124999 && isNearGrid (piece))
+        {
+            accepted = true;
+            break;
+        }
+        if (pieces <= 3)
+            break;
+        pieces /= 2;
+    }
+    if (! accepted)
+    {
+        pieces = 0;
+        piece = 0.0;
+        const double kind1[] = { 0.25, 0.125 };
+        const double kind2[] = { 0.125 };
+        const auto tries = kind == 1 ? std::span<const double> (kind1) : std::span<const double> (kind2);
+        for (double tryPiece : tries)
+        {
+            const int fit = 2 * (int) (std::floor (span / tryPiece + 0.02) / 2.0);
+            if (fit > 1)
+            {
+                pieces = fit;
+                piece = tryPiece;
+                break;
+            }
+        }
+    }
+    stutterPiece = piece;
+    stutterLeft = std::max (pieces - 1, 0);
+    stutterNext = stepStart + piece;
+    if (pieces > 1 && w >= stepStart + piece / 4.0) // entered late: no pieces
+        stutterLeft = 0;
+}
+
+void Shuffler::pullInForRest() noexcept
+{
+    for (auto& v : voices)
+    {
+        const bool releasing = v.fadeLeft > 0 && v.fadeStep < 0.0f;
+        if (v.active && ! releasing && v.rate > 0.0 && v.releaseAt > v.end)
+            v.releaseAt = std::max (v.end - fadeLong * v.rate, v.pos);
+    }
 }

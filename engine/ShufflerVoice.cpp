@@ -1,0 +1,230 @@
+#include "engine/Shuffler.h"
+
+#include "engine/ShufflerPass.h"
+#include "engine/Sinc.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The voices: slot choice, mix set-up, release and the per-sample work of
+// reading the loop with windowed-sinc interpolation.
+
+namespace
+{
+bool isReleasing (const Shuffler::Voice& v) noexcept
+{
+    return v.fadeLeft > 0 && v.fadeStep < 0.0f;
+}
+
+// Reads both channels at x (0 <= x < length) with the kernel widened for
+// speeds above 1, so that pitched-up slices do not alias.
+void interpolate (const float* left, const float* right, int length, double x, double speed, float& outLeft,
+                  float& outRight) noexcept
+{
+    const double r = std::clamp (speed, 1.0, 4.0);
+    const double whole = std::floor (x);
+    if (r == 1.0 && whole == x)
+    {
+        const int i = (int) whole;
+        outLeft = left[i];
+        outRight = right[i];
+        return;
+    }
+
+    const auto& sinc = Dsp::Sinc::get();
+    const int h = r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80);
+    const double k = (1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r;
+    const int base = (int) whole;
+    double sumLeft = 0.0, sumRight = 0.0, sumWeights = 0.0;
+    const bool inside = base - h + 1 >= 0 && base + h < length;
+    for (int n = base - h + 1; n <= base + h; ++n)
+    {
+        const double weight = sinc.at (std::abs ((double) n - x) * k);
+        int i = n;
+        if (! inside)
+        {
+            i %= length;
+            if (i < 0)
+                i += length;
+        }
+        sumLeft += weight * left[i];
+        sumRight += weight * right[i];
+        sumWeights += weight;
+    }
+    if (sumWeights != 0.0)
+    {
+        sumLeft /= sumWeights;
+        sumRight /= sumWeights;
+    }
+    outLeft = (float) sumLeft;
+    outRight = (float) sumRight;
+}
+} // namespace
+
+Shuffler::Voice& Shuffler::takeSlot() noexcept
+{
+    int slot = (voiceIndex + 1) % 3;
+    for (int i = 0; i < 3; ++i)
+        if (! voices[(size_t) i].active)
+        {
+            slot = i;
+            break;
+        }
+    voiceIndex = slot;
+    return voices[(size_t) slot];
+}
+
+void Shuffler::releaseCurrent() noexcept
+{
+    releaseVoice (voices[(size_t) voiceIndex]);
+}
+
+void Shuffler::releaseVoice (Voice& v) noexcept
+{
+    if (! v.active || isReleasing (v))
+        return;
+    // A voice still waiting, or one that has not faded in at all, has nothing
+    // to fade out: it ends here rather than jump back to full level later.
+    if (v.delay > 0 || v.fade <= 0.0f)
+    {
+        v = Voice {};
+        return;
+    }
+    v.fadeLeft = fadeLong;
+    v.fadeStep = -v.fade / (float) fadeLong;
+    const double last = audioLength - 1;
+    if (v.rate >= 0.0)
+        v.mirror = v.wrapOk && v.pos > last ? v.pos : last;
+    else
+        v.mirror = std::min (0.0, v.pos);
+}
+
+void Shuffler::setMix (Voice& v, int word, int slice) const noexcept
+{
+    v.flags = word & ~StepFx::flavoured;
+    v.db = read (sliceDb, slice);
+
+    const double position = StepFx::panPosition (word);
+    v.gainLeft = position > 0.0 ? (float) std::cos (position * juce::MathConstants<double>::halfPi) : 1.0f;
+    v.gainRight = position < 0.0 ? (float) std::cos (-position * juce::MathConstants<double>::halfPi) : 1.0f;
+
+    const bool dropped = StepFx::has (word, StepFx::dropped);
+    const double gain = v.db == 0 ? 1.0 : v.db < -99 ? 0.0 : std::pow (10.0, 0.05 * v.db);
+    v.level = dropped ? 0.0f : (float) (quieter[StepFx::volumeOf (word)] * gain);
+    v.reverbSend = ! dropped && StepFx::has (word, StepFx::reverb) ? 0.55f : 0.0f;
+    v.delaySend = ! dropped && StepFx::has (word, StepFx::delay) ? 0.5f : 0.0f;
+
+    const int type = StepFx::filterOf (word);
+    v.filtered = type != StepFx::filterNone;
+    std::fill (std::begin (v.state), std::end (v.state), 0.0f);
+    if (! v.filtered)
+    {
+        v.b0 = 1.0f;
+        std::fill (std::begin (v.coeffs), std::end (v.coeffs), 0.0f);
+        return;
+    }
+    const int strength = StepFx::strengthOf (word);
+    const double corner = std::min (type == StepFx::lowPass ? lowCut[strength] : highCut[strength], 0.45 * sampleRate);
+    const double w0 = juce::MathConstants<double>::twoPi * corner / sampleRate;
+    const double cosW = std::cos (w0);
+    const double alpha = std::sin (w0) / 1.8; // Q 0.9
+    const double a0 = 1.0 + alpha;
+    const double side = type == StepFx::lowPass ? (1.0 - cosW) / 2.0 / a0 : (1.0 + cosW) / 2.0 / a0;
+    const double middle = type == StepFx::lowPass ? (1.0 - cosW) / a0 : -(1.0 + cosW) / a0;
+    v.b0 = (float) side;
+    v.coeffs[0] = (float) middle;
+    v.coeffs[1] = (float) side;
+    v.coeffs[2] = (float) (-2.0 * cosW / a0);
+    v.coeffs[3] = (float) ((1.0 - alpha) / a0);
+}
+
+void Shuffler::voiceStep (Voice& v, const Pass& pass, float dry[2], float reverb[2], float delay[2]) noexcept
+{
+    if (v.delay > 0)
+    {
+        --v.delay;
+        return;
+    }
+
+    const int length = pass.audioSamples;
+    const double last = length - 1;
+    double readPos = v.pos;
+    if (v.rate >= 0.0)
+    {
+        if (v.pos >= v.releaseAt && ! isReleasing (v))
+            releaseVoice (v);
+        if (isReleasing (v))
+        {
+            if (v.pos > v.mirror)
+                readPos = 2.0 * v.mirror - v.pos;
+        }
+        else if (v.pos > last)
+        {
+            // Past the end of the audio: read on from its start only where the
+            // loop itself goes on there, else mirror back from the end.
+            v.wrapOk = straight || (v.flags == 0 && nextStepFollowsOn (pass));
+            if (! v.wrapOk)
+                readPos = 2.0 * last - v.pos;
+        }
+    }
+    else
+    {
+        if (v.pos <= v.releaseAt && ! isReleasing (v))
+            releaseVoice (v);
+        if (isReleasing (v) && v.pos < v.mirror)
+            readPos = 2.0 * v.mirror - v.pos;
+    }
+    if (! v.active)
+        return;
+
+    double x = std::fmod (readPos, (double) length);
+    if (x < 0.0)
+        x += length;
+    if (! (x < length)) // a tiny negative remainder rounded up to the length
+        x = 0.0;
+
+    float y[2];
+    interpolate (pass.left, pass.right, length, x, std::abs (v.rate), y[0], y[1]);
+    if (v.filtered)
+        for (int c = 0; c < 2; ++c)
+        {
+            const float in = y[c];
+            const float out = v.b0 * in + v.state[c];
+            v.state[c] = v.coeffs[0] * in - v.coeffs[2] * out + v.state[2 + c];
+            v.state[2 + c] = v.coeffs[1] * in - v.coeffs[3] * out;
+            y[c] = out;
+        }
+
+    const float gain = v.fade * v.level;
+    const float o[2] = { gain * v.gainLeft * y[0], gain * v.gainRight * y[1] };
+    for (int c = 0; c < 2; ++c)
+    {
+        dry[c] += o[c];
+        reverb[c] += v.reverbSend * o[c];
+        delay[c] += v.delaySend * o[c];
+    }
+
+    v.pos += v.rate;
+    if (v.fadeLeft > 0)
+    {
+        v.fade = std::clamp (v.fade + v.fadeStep, 0.0f, 1.0f);
+        if (--v.fadeLeft == 0)
+        {
+            if (v.fadeStep < 0.0f)
+            {
+                v = Voice {};
+            }
+            else
+            {
+                v.fade = 1.0f;
+                v.fadeStep = 0.0f;
+            }
+        }
+    }
+}
+
+bool Shuffler::nextStepFollowsOn (const Pass& pass) const noexcept
+{
+    const int next = lastStep < 0 ? 0 : (lastStep + 1) % pass.n;
+    return resolveSkipping (read (stepSlice, next), pass.n) == 0 && read (stepFx, next) == 0;
+}

@@ -1,0 +1,46 @@
+#include "engine/Sinc.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+// Zeroth-order modified Bessel function of the first kind, by its series.
+double besselI0 (double x)
+{
+    double sum = 1.0, term = 1.0;
+    const double q = x * x / 4.0;
+    for (int k = 1; k < 64; ++k)
+    {
+        term *= q / ((double) k * k);
+        sum += term;
+        if (term < sum * 1.0e-17)
+            break;
+    }
+    return sum;
+}
+} // namespace
+
+namespace Dsp
+{
+Sinc::Sinc()
+{
+    constexpr double beta = 9.0;
+    const double norm = besselI0 (beta);
+    for (int i = 0; i <= crossings * perCrossing; ++i)
+    {
+        const double x = (double) i / perCrossing;
+        const double sinc = i == 0 ? 1.0 : std::sin (M_PI * x) / (M_PI * x);
+        const double r = x / crossings;
+        const double window = besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / norm;
+        table[(size_t) i] = (float) (sinc * window);
+    }
+    table[(size_t) points - 1] = 0.0f;
+}
+
+const Sinc& Sinc::get()
+{
+    static const Sinc sinc;
+    return sinc;
+}
+} // namespace Dsp
