@@ -34,6 +34,12 @@ namespace
 {
 constexpr std::uint32_t golden = 0x9E3779B1u;
 
+// Slot of a class in per-class lists; a value no analysis gives counts as other.
+size_t classIndex (Bone b) noexcept
+{
+    return std::min ((size_t) b, (size_t) Bone::other);
+}
+
 int clampedSteps (int steps) noexcept
 {
     return std::clamp (steps, 0, Shuffler::maxSteps);
@@ -105,6 +111,13 @@ void Shuffler::rollJumps (const RollContext& c) noexcept
     const int range = std::max (1, (int) std::lround (n * (0.7 * x + 0.3)));
     const double wild = 0.35 * std::max (0.0, x - 0.7) / 0.3;
 
+    // The slices each kick or snare step may trade places with, ascending.
+    FixedList<int, maxSteps> sameClass[2];
+    if (c.grooveOn)
+        for (int k = 0; k < n; ++k)
+            if (read (sliceSkipped, k) == 0 && c.isKickOrSnare (k))
+                sameClass[c.classOf (k) == Bone::kick ? 0 : 1].push (k);
+
     for (int m = 0; m < n; ++m)
     {
         if (read (stepLocked, m) != 0)
@@ -115,16 +128,13 @@ void Shuffler::rollJumps (const RollContext& c) noexcept
         {
             if (m != 0 && dice.next() < pSame)
             {
-                const auto own = c.classOf (m);
-                int count = 0;
-                for (int k = 0; k < n; ++k)
-                    if (k != m && c.classOf (k) == own && read (sliceSkipped, k) == 0)
-                        ++count;
+                const auto& list = sameClass[c.classOf (m) == Bone::kick ? 0 : 1];
+                const int count = list.size() - (list.contains (m) ? 1 : 0);
                 if (count > 0)
                 {
                     int wanted = std::min ((int) (dice.next() * count), count - 1);
-                    for (int k = 0; k < n; ++k)
-                        if (k != m && c.classOf (k) == own && read (sliceSkipped, k) == 0 && wanted-- == 0)
+                    for (int k : list)
+                        if (k != m && wanted-- == 0)
                         {
                             h = k;
                             break;
@@ -205,7 +215,16 @@ void Shuffler::rollThinning (const RollContext& c) noexcept
         keep (s);
     }
 
-    FixedList<int, maxSteps> candidates;
+    // Kept slices ascending, all of them and by class.
+    FixedList<int, maxSteps> keptAll;
+    std::array<FixedList<int, maxSteps>, 5> keptByClass;
+    for (int s = 0; s < n; ++s)
+        if (kept[(size_t) s])
+        {
+            keptAll.push (s);
+            keptByClass[classIndex (c.classOf (s))].push (s);
+        }
+
     for (int m = 0; m < n; ++m)
     {
         if (read (stepLocked, m) != 0)
@@ -215,17 +234,11 @@ void Shuffler::rollThinning (const RollContext& c) noexcept
             continue;
 
         const double r = dice.next();
-        candidates.clear();
-        if (c.grooveOn)
-            for (int s = 0; s < n; ++s)
-                if (kept[(size_t) s] && c.classOf (s) == c.classOf (p))
-                    candidates.push (s);
-        if (candidates.empty())
-            for (int s = 0; s < n; ++s)
-                if (kept[(size_t) s])
-                    candidates.push (s);
-        const int index = std::min ((int) (r * candidates.size()), candidates.size() - 1);
-        write (stepSlice, m, candidates[index]);
+        const auto* candidates = &keptAll;
+        if (c.grooveOn && ! keptByClass[classIndex (c.classOf (p))].empty())
+            candidates = &keptByClass[classIndex (c.classOf (p))];
+        const int index = std::min ((int) (r * candidates->size()), candidates->size() - 1);
+        write (stepSlice, m, (*candidates)[index]);
     }
 }
 

@@ -29,6 +29,27 @@ constexpr int maxEvents = 25;
 // lround (4) + 2 chosen filler slices at most.
 constexpr int maxChosen = 6;
 
+// The step among 0..n-1 whose start is nearest to beat b, the lower on a tie.
+std::pair<int, double> nearestStep (const std::vector<double>& starts, int n, double b) noexcept
+{
+    const auto first = starts.begin();
+    int j = (int) (std::lower_bound (first, first + n, b) - first); // first start >= b
+    if (j >= n)
+        j = n - 1;
+    int best = j;
+    double distance = std::abs (starts[(size_t) j] - b);
+    // Walk down while a lower start is as near or nearer (equal starts included).
+    for (int i = j - 1; i >= 0; --i)
+    {
+        const double d = std::abs (starts[(size_t) i] - b);
+        if (d > distance)
+            break;
+        best = i;
+        distance = d;
+    }
+    return { best, distance };
+}
+
 int chosenIndexOf (const FixedList<int, maxChosen>& chosen, int slice) noexcept
 {
     for (int i = 0; i < chosen.size(); ++i)
@@ -256,17 +277,7 @@ void Shuffler::buildBeat (float chaos, std::uint32_t seed, const SliceMap* map, 
             continue;
         for (double b = event.beat; b < map->lengthBeats - 0.000001; b += 4.0)
         {
-            int nearest = 0;
-            double distance = std::abs (starts[0] - b);
-            for (int j = 1; j < n; ++j)
-            {
-                const double d = std::abs (starts[(size_t) j] - b);
-                if (d < distance)
-                {
-                    distance = d;
-                    nearest = j;
-                }
-            }
+            const auto [nearest, distance] = nearestStep (starts, n, b);
             const double halfSlice = 0.5 * (map->endBeatOf (nearest) - starts[(size_t) nearest]);
             if (claimSlice[(size_t) nearest] >= 0 || distance > std::max (0.13, halfSlice))
                 continue;
