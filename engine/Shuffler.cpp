@@ -113,10 +113,16 @@ void Shuffler::rollJumps (const RollContext& c) noexcept
 
     // The slices each kick or snare step may trade places with, ascending.
     FixedList<int, maxSteps> sameClass[2];
+    std::array<int, maxSteps> placeInClass; // index of slice k in its list, -1 when not listed
+    placeInClass.fill (-1);
     if (c.grooveOn)
         for (int k = 0; k < n; ++k)
             if (read (sliceSkipped, k) == 0 && c.isKickOrSnare (k))
-                sameClass[c.classOf (k) == Bone::kick ? 0 : 1].push (k);
+            {
+                auto& list = sameClass[c.classOf (k) == Bone::kick ? 0 : 1];
+                placeInClass[(size_t) k] = list.size();
+                list.push (k);
+            }
 
     for (int m = 0; m < n; ++m)
     {
@@ -128,17 +134,15 @@ void Shuffler::rollJumps (const RollContext& c) noexcept
         {
             if (m != 0 && dice.next() < pSame)
             {
+                // The wanted-th of the others in ascending order: past m's own
+                // place the list index is one higher.
                 const auto& list = sameClass[c.classOf (m) == Bone::kick ? 0 : 1];
-                const int count = list.size() - (list.contains (m) ? 1 : 0);
+                const int own = placeInClass[(size_t) m];
+                const int count = list.size() - (own >= 0 ? 1 : 0);
                 if (count > 0)
                 {
-                    int wanted = std::min ((int) (dice.next() * count), count - 1);
-                    for (int k : list)
-                        if (k != m && wanted-- == 0)
-                        {
-                            h = k;
-                            break;
-                        }
+                    const int wanted = std::min ((int) (dice.next() * count), count - 1);
+                    h = list[own >= 0 && wanted >= own ? wanted + 1 : wanted];
                 }
             }
         }

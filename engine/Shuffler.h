@@ -216,7 +216,7 @@ private:
     static void write (Table<T>& table, int i, T value) noexcept
     {
         if (i >= 0 && i < maxSteps)
-            table[(size_t) i].exchange (value, std::memory_order_relaxed);
+            table[(size_t) i].store (value, std::memory_order_relaxed);
     }
 };
 

@@ -10,8 +10,8 @@ void Shuffler::setFill (double fillStart, double fillEnd, double barStart, doubl
                         const SliceMap* map, ShufflerFlavours flavours, float pitch) noexcept
 {
     for (auto& flag : stepInFill)
-        flag.exchange (0, std::memory_order_relaxed);
-    fillPitch.exchange (std::isfinite (pitch) ? std::clamp (pitch, -24.0f, 24.0f) : 0.0f);
+        flag.store (0, std::memory_order_relaxed);
+    fillPitch.store (std::isfinite (pitch) ? std::clamp (pitch, -24.0f, 24.0f) : 0.0f);
 
     const int n = std::clamp (steps.load(), 0, maxSteps);
     if (map == nullptr || n < 2 || map->slices() < n || (int) map->levels.size() < n)

@@ -110,14 +110,14 @@ void Shuffler::reset() noexcept
     nextHitBeat = 0.0;
     stutterLeft = 0;
     for (auto& flag : stepInFill)
-        flag.exchange (0, std::memory_order_relaxed);
+        flag.store (0, std::memory_order_relaxed);
     fx.reset();
     sendTail = 0;
     sendCount = 0;
     previousBeat = -1.0;
-    playingStep.exchange (-1);
-    playingSlice.exchange (-1);
-    playingBeat.exchange (-1.0);
+    playingStep.store (-1);
+    playingSlice.store (-1);
+    playingBeat.store (-1.0);
 }
 
 void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, double beat, double beatsPerSample,
@@ -196,9 +196,9 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
     int shownSlice = -1;
     if (shownStep >= 0)
         shownSlice = straight ? shownStep : resolveSkipping (read (stepSlice, shownStep), pass.n);
-    playingStep.exchange (shownStep);
-    playingSlice.exchange (shownSlice);
-    playingBeat.exchange (shownSlice >= 0 ? pass.w - pass.stepStart (shownStep) + pass.stepStart (shownSlice) : -1.0);
+    playingStep.store (shownStep);
+    playingSlice.store (shownSlice);
+    playingBeat.store (shownSlice >= 0 ? pass.w - pass.stepStart (shownStep) + pass.stepStart (shownSlice) : -1.0);
 }
 
 void Shuffler::flushSends (juce::AudioBuffer<float>& out, double delaySamples) noexcept
