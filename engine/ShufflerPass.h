@@ -4,6 +4,7 @@
 #include "engine/Shuffler.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 // What one render call works with, shared by the renderer's step logic and
@@ -36,3 +37,51 @@ struct Shuffler::Pass
     }
 };
 
+// Time and grid arithmetic shared by the renderer's sources.
+namespace ShufflerTime
+{
+inline constexpr double noHit = 1.0e12;
+
+// The step count a map allows: all the lists a step or slice index reaches.
+inline int usableSteps (int steps, const SliceMap& map) noexcept
+{
+    int n = std::min (std::clamp (steps, 0, Shuffler::maxSteps), map.slices());
+    n = std::min ({ n, (int) map.startSamples.size(), (int) map.lengths.size(), (int) map.firstHit.size() - 1 });
+    return std::max (n, 0);
+}
+
+// Real time to pattern time: the first grid unit of every pair lasts
+// swing x 2u, the second the rest.
+inline double unswing (double p, double swing, double u) noexcept
+{
+    const double base = std::floor (p / (2.0 * u)) * 2.0 * u;
+    const double t = p - base;
+    const double split = swing * 2.0 * u;
+    return base + (t < split ? u * t / split : u + (t - split) * u / (2.0 * u - split));
+}
+
+// Pattern time to real time, the inverse of unswing.
+inline double swingForward (double x, double swing, double u) noexcept
+{
+    const double base = std::floor (x / (2.0 * u)) * 2.0 * u;
+    const double t = x - base;
+    const double first = swing * 2.0 * u;
+    return base + (t < u ? first * t / u : first + (t - u) * (2.0 * u - first) / u);
+}
+
+// The echo time: one grid step of the map as a power of two, 1/8..1 beat.
+inline double echoBeats (const SliceMap& map) noexcept
+{
+    const double average = map.slices() > 0 ? map.lengthBeats / map.slices() : 0.25;
+    const double note = std::pow (2.0, std::round (std::log2 (std::max (average, 0.001))));
+    return std::clamp (note, 0.125, 1.0);
+}
+
+inline bool isNearGrid (double piece) noexcept
+{
+    for (double g : { 0.125, 0.25, 0.5, 1.0, 2.0, 4.0 })
+        if (std::abs (piece - g) <= 0.0001)
+            return true;
+    return false;
+}
+} // namespace ShufflerTime
