@@ -170,6 +170,8 @@ void ChaosFx::reset() noexcept
     damping = {};
     tankOut = {};
     tankPhase = 0.0;
+    glide.valid = false;
+    bandMoved = false;
 }
 
 void ChaosFx::computeBand (float a) noexcept
@@ -212,6 +214,14 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
     // 1. Echo band filter.
     if (std::abs (a - lastAmount) > 0.002f)
     {
+        // A new band glides in over the next block that plays: a stepped
+        // coefficient would step the filtered echo and click.
+        if (lastAmount >= 0.0f && ! bandMoved)
+        {
+            highPassFrom = highPass;
+            lowPassFrom = lowPass;
+            bandMoved = true;
+        }
         lastAmount = a;
         computeBand (a);
     }
@@ -229,8 +239,10 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
     const double wowSamples = wowDepth * msToSamples;
     const double flutterSamples = flutterDepth * msToSamples;
     // The read may swing (0.3 + 1) wow depths plus a flutter depth past the base
-    // delay; the 200-sample margin covers that only up to about 64 kHz.
-    const double swing = 1.3 * wowSamples + flutterSamples;
+    // delay (the depths of this block or, while they glide, of the last one); a
+    // fixed 200-sample margin would cover that only up to about 64 kHz.
+    const double swing = 1.3 * std::max (wowSamples, glide.valid ? glide.wow : 0.0)
+                         + std::max (flutterSamples, glide.valid ? glide.flutter : 0.0);
     const double margin = std::max (200.0, std::ceil (swing) + 4.0);
     const double baseDelay = echoTime < 8.0 ? 8.0 : std::min (echoTime, (double) len.delayLine - margin);
 
@@ -247,6 +259,15 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
         return;
     written = true;
 
+    // A move of the amount glides over the block instead of stepping: a jump
+    // in the wow depth would jump the echo's read position and click.
+    Glide to { wowSamples, flutterSamples, fb, delayGain, reverbGain, decayGain, true };
+    if (! glide.valid)
+        glide = to;
+    const double perSample = 1.0 / n;
+    const Glide from = glide;
+    glide = to;
+
     const double wowStep = twoPi * 0.55 / sr;
     const double flutterStep = twoPi * 6.8 / sr;
     const double tankStep = twoPi * 0.9 / sr;
@@ -255,6 +276,10 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
     wow.anchor (wowPhase, wowStep);
     flutter.anchor (flutterPhase, flutterStep);
     tank.anchor (tankPhase, tankStep);
+
+    const bool bandGlides = bandMoved;
+    bandMoved = false;
+    Biquad hp = highPass, lp = lowPass;
 
     const float into = delayIntoReverb ? 0.35f : 0.0f;
     const float excursion = len.modulatedExcursion;
@@ -275,32 +300,49 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
         drift += (driftTarget - drift) * driftStep;
         wow.advance();
         flutter.advance();
+        // An S-curve, flat at both ends, so that not even the rate of change
+        // jumps (a straight glide of the wobble would kink the pitch). It
+        // lands exactly on the new values at the last sample.
+        const double t = (i + 1) * perSample;
+        const double shape = t * t * (3.0 - 2.0 * t);
+        const auto shapeF = (float) shape;
+        const double wowNow = from.wow + (to.wow - from.wow) * shape;
+        const double flutterNow = from.flutter + (to.flutter - from.flutter) * shape;
+        const float fbNow = from.feedback + (to.feedback - from.feedback) * shapeF;
+        const float delayGainNow = from.delayGain + (to.delayGain - from.delayGain) * shapeF;
+        const float reverbGainNow = from.reverbGain + (to.reverbGain - from.reverbGain) * shapeF;
+        const float decayNow = from.decay + (to.decay - from.decay) * shapeF;
+        if (bandGlides)
+        {
+            hp = highPassFrom.towards (highPass, shapeF);
+            lp = lowPassFrom.towards (lowPass, shapeF);
+        }
 
         // Tape delay: read both sides, then feed them back through the band.
         const double driftPart = 0.3 * drift;
         const double wowRight = wow.s * cosWowRight + wow.c * sinWowRight;
         const double flutterRight = flutter.s * cosFlutterRight + flutter.c * sinFlutterRight;
-        const double delayL = std::max (4.0, (driftPart + wow.s) * wowSamples + flutter.s * flutterSamples + baseDelay);
-        const double delayR = std::max (4.0, (driftPart + wowRight) * wowSamples + flutterRight * flutterSamples + baseDelay);
+        const double delayL = std::max (4.0, (driftPart + wow.s) * wowNow + flutter.s * flutterNow + baseDelay);
+        const double delayR = std::max (4.0, (driftPart + wowRight) * wowNow + flutterRight * flutterNow + baseDelay);
         const float readL = echo[0].readHermite (delayL);
         const float readR = echo[1].readHermite (delayR);
 
-        const auto band = [this] (float x, size_t ch) noexcept
+        const auto band = [this, &hp, &lp] (float x, size_t ch) noexcept
         {
             auto& h = highState[ch];
-            const float y1 = highPass.b0 * x + h.s1;
-            h.s1 = highPass.b1 * x - highPass.a1 * y1 + h.s2;
-            h.s2 = highPass.b2 * x - highPass.a2 * y1;
+            const float y1 = hp.b0 * x + h.s1;
+            h.s1 = hp.b1 * x - hp.a1 * y1 + h.s2;
+            h.s2 = hp.b2 * x - hp.a2 * y1;
             auto& l = lowState[ch];
-            const float y2 = lowPass.b0 * y1 + l.s1;
-            l.s1 = lowPass.b1 * y1 - lowPass.a1 * y2 + l.s2;
-            l.s2 = lowPass.b2 * y1 - lowPass.a2 * y2;
+            const float y2 = lp.b0 * y1 + l.s1;
+            l.s1 = lp.b1 * y1 - lp.a1 * y2 + l.s2;
+            l.s2 = lp.b2 * y1 - lp.a2 * y2;
             return y2;
         };
-        echo[0].push (band (delayLeft[i] + fb * readL, 0));
-        echo[1].push (band (delayRight[i] + fb * readR, 1));
-        float left = outLeft[i] + delayGain * readL;
-        float right = outRight[i] + delayGain * readR;
+        echo[0].push (band (delayLeft[i] + fbNow * readL, 0));
+        echo[1].push (band (delayRight[i] + fbNow * readR, 1));
+        const float left = outLeft[i] + delayGainNow * readL;
+        const float right = outRight[i] + delayGainNow * readR;
 
         // Plate input: band-limited, predelayed and diffused.
         float x = (reverbLeft[i] + reverbRight[i]) * 0.5f + (readL + readR) * into;
@@ -322,7 +364,7 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
         if (tankPhase > twoPi)
             tankPhase -= twoPi;
         tank.advance();
-        const std::array<float, 2> feed { x + decayGain * tankOut[1], x + decayGain * tankOut[0] };
+        const std::array<float, 2> feed { x + decayNow * tankOut[1], x + decayNow * tankOut[0] };
         const std::array<double, 2> sweep { tank.s, tank.s * cosTank1 + tank.c * sinTank1 };
         for (size_t k = 0; k < 2; ++k)
         {
@@ -335,7 +377,7 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
             damping[k] += (delayed - damping[k]) * dampingCoeff;
             auto& ap = decayAllpass[k];
             const float back = ap.at (ap.length);
-            const float w = decayGain * damping[k] - decayAllpassGain * back;
+            const float w = decayNow * damping[k] - decayAllpassGain * back;
             ap.push (w);
             secondDelay[k].push (decayAllpassGain * w + back);
             tankOut[k] = secondDelay[k].at (secondDelay[k].length);
@@ -347,7 +389,7 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
         const float plateR = firstDelay[0].at (tap[7]) + firstDelay[0].at (tap[8]) - decayAllpass[0].at (tap[9])
                              + secondDelay[0].at (tap[10]) - firstDelay[1].at (tap[11]) - decayAllpass[1].at (tap[12])
                              - secondDelay[1].at (tap[13]);
-        outLeft[i] = left + reverbGain * plateL;
-        outRight[i] = right + reverbGain * plateR;
+        outLeft[i] = left + reverbGainNow * plateL;
+        outRight[i] = right + reverbGainNow * plateR;
     }
 }

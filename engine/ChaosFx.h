@@ -81,6 +81,14 @@ private:
     struct Biquad
     {
         float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
+
+        // Stable designs stay stable on the straight line between them (the
+        // stable (a1, a2) region is a triangle), so a move can glide.
+        [[nodiscard]] Biquad towards (const Biquad& to, float t) const noexcept
+        {
+            return { b0 + (to.b0 - b0) * t, b1 + (to.b1 - b1) * t, b2 + (to.b2 - b2) * t,
+                     a1 + (to.a1 - a1) * t, a2 + (to.a2 - a2) * t };
+        }
     };
     struct BiquadState
     {
@@ -96,6 +104,8 @@ private:
     // Tape delay.
     std::array<Line, 2> echo;
     Biquad highPass, lowPass;
+    Biquad highPassFrom, lowPassFrom; // where the next block glides from after a new design
+    bool bandMoved = false;
     std::array<BiquadState, 2> highState, lowState;
     double wowPhase = 0.0, flutterPhase = 0.0, drift = 0.0, driftTarget = 0.0;
     juce::Random random { 1234 };
@@ -108,6 +118,15 @@ private:
     std::array<Line, 2> modulated, firstDelay, decayAllpass, secondDelay;
     std::array<float, 2> damping {}, tankOut {};
     double tankPhase = 0.0;
+
+    // The per-block values the last block ended on.
+    struct Glide
+    {
+        double wow = 0.0, flutter = 0.0; // depths in samples
+        float feedback = 0.0f, delayGain = 0.0f, reverbGain = 0.0f, decay = 0.0f;
+        bool valid = false;
+    };
+    Glide glide;
 
     bool written = true; // something may be in the lines since they were last cleared
 };

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -11,7 +10,9 @@
 // Any thread; pure.
 [[nodiscard]] inline float fastTanh (float x) noexcept
 {
-    const float ax = std::min (std::abs (x), 9.0f); // tanh(9) is 1 to float precision
+    // tanh(9) is 1 to float precision; a NaN takes that branch too, so that the
+    // conversion to int below never sees it (the caller's own sum keeps the NaN).
+    const float ax = std::abs (x) < 9.0f ? std::abs (x) : 9.0f;
 
     // Near zero: the series, where 1 - e^-2x would cancel.
     const float x2 = ax * ax;
