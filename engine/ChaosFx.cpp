@@ -40,15 +40,6 @@ int nextPowerOfTwo (int n)
     return p;
 }
 
-// Catmull-Rom through y[-1], y0, y1, y2 at fraction f between y0 and y1.
-inline float hermite (float ym1, float y0, float y1, float y2, float f) noexcept
-{
-    const float c1 = 0.5f * (y1 - ym1);
-    const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-    const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
-    return ((c3 * f + c2) * f + c1) * f + y0;
-}
-
 // A sine and cosine that advance by a fixed angle per sample with one complex
 // multiply instead of two library calls; re-anchored to the exact phase at the
 // start of every block, so its rounding never builds up.
@@ -81,22 +72,7 @@ void ChaosFx::Line::allocate (int samplesNeeded)
 {
     const int size = nextPowerOfTwo (std::max (samplesNeeded, 4));
     data.assign ((size_t) size, 0.0f);
-    mask = size - 1;
-    write = 0;
-}
-
-void ChaosFx::Line::clear() noexcept
-{
-    std::fill (data.begin(), data.end(), 0.0f);
-}
-
-float ChaosFx::Line::readHermite (double delay) const noexcept
-{
-    int j = (int) delay;
-    if (j < 3)
-        j = 2;
-    const float f = juce::jlimit (0.0f, 1.0f, (float) (delay - j));
-    return hermite (at (j - 1), at (j), at (j + 1), at (j + 2), f);
+    mask = (uint32_t) size - 1;
 }
 
 void ChaosFx::prepare (double sampleRate)
@@ -120,28 +96,19 @@ void ChaosFx::prepare (double sampleRate)
     len.predelay = std::max (1, (int) std::lround (0.008 * sr));
     len.delayLine = (int) (4.0 * sr) + 16;
 
+    // The taps are read once a whole chunk is written, so the tank's lines
+    // keep a chunk more than their lengths.
     for (auto& line : echo)
-    {
         line.allocate (len.delayLine);
-        line.length = len.delayLine;
-    }
     predelay.allocate (len.predelay + 4);
-    predelay.length = len.predelay;
     for (size_t i = 0; i < 4; ++i)
-    {
         diffuser[i].allocate (len.diffusers[i] + 4);
-        diffuser[i].length = len.diffusers[i];
-    }
     for (size_t k = 0; k < 2; ++k)
     {
         modulated[k].allocate (len.modulatedBuffers[k]);
-        modulated[k].length = len.modulatedBuffers[k];
-        firstDelay[k].allocate (len.firstDelays[k] + 4);
-        firstDelay[k].length = len.firstDelays[k];
-        decayAllpass[k].allocate (len.decayAllpasses[k] + 4);
-        decayAllpass[k].length = len.decayAllpasses[k];
-        secondDelay[k].allocate (len.secondDelays[k] + 4);
-        secondDelay[k].length = len.secondDelays[k];
+        firstDelay[k].allocate (len.firstDelays[k] + 4 + chunk);
+        decayAllpass[k].allocate (len.decayAllpasses[k] + 4 + chunk);
+        secondDelay[k].allocate (len.secondDelays[k] + 4 + chunk);
     }
     written = false; // freshly allocated lines are zero
     reset();
@@ -155,12 +122,10 @@ void ChaosFx::reset() noexcept
     for (auto* line : { &echo[0], &echo[1], &predelay, &diffuser[0], &diffuser[1], &diffuser[2], &diffuser[3],
                         &modulated[0], &modulated[1], &firstDelay[0], &firstDelay[1],
                         &decayAllpass[0], &decayAllpass[1], &secondDelay[0], &secondDelay[1] })
-    {
         if (written)
-            line->clear();
-        line->write = 0;
-    }
+            std::fill (line->data.begin(), line->data.end(), 0.0f);
     written = false;
+    position = 0;
     highState = {};
     lowState = {};
     wowPhase = flutterPhase = drift = driftTarget = 0.0;
@@ -211,7 +176,7 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
     const float a = amount >= 0.0f ? std::min (amount, 1.0f) : 0.0f; // NaN reads as 0
     const double ad = a;
 
-    // 1. Echo band filter.
+    // The echo band follows the amount.
     if (std::abs (a - lastAmount) > 0.002f)
     {
         // A new band glides in over the next block that plays: a stepped
@@ -231,7 +196,7 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
     if (! std::isfinite (echoSpan))
         echoSpan = echoTime;
 
-    // 2..7. Per-call values.
+    // Everything else that follows the amount or the echo time, once per call.
     const auto fb = (float) std::min (0.7, std::pow (10.0, -1.8 * echoTime / std::max (1.0, echoSpan * (2.0 + 2.0 * ad))));
     const double wowDepth = 1.9 * ad * ad + 0.12; // ms, for wow and drift
     const double flutterDepth = 0.23 * ad + 0.02; // ms
@@ -279,117 +244,176 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
 
     const bool bandGlides = bandMoved;
     bandMoved = false;
-    Biquad hp = highPass, lp = lowPass;
 
     const float into = delayIntoReverb ? 0.35f : 0.0f;
     const float excursion = len.modulatedExcursion;
     const auto& tap = len.taps;
 
-    for (int i = 0; i < n; ++i)
+    // The work goes in chunks, stage by stage: the echoes first, then the
+    // plate's input, then its tank, then the output taps. No stage feeds an
+    // earlier one within a chunk (the plate never feeds the echoes, and every
+    // tap lies further back than a chunk), so each runs as its own short loop
+    // with its state in registers.
+    for (int start = 0; start < n; start += chunk)
     {
-        // Oscillators; every wow cycle picks a new place for the drift to head.
-        wowPhase += wowStep;
-        flutterPhase += flutterStep;
-        if (wowPhase > twoPi)
+        const int m = std::min (chunk, n - start);
+        for (int i = 0; i < m; ++i)
         {
-            wowPhase -= twoPi;
-            driftTarget = random.nextDouble() * 2.0 - 1.0;
-        }
-        if (flutterPhase > twoPi)
-            flutterPhase -= twoPi;
-        drift += (driftTarget - drift) * driftStep;
-        wow.advance();
-        flutter.advance();
-        // An S-curve, flat at both ends, so that not even the rate of change
-        // jumps (a straight glide of the wobble would kink the pitch). It
-        // lands exactly on the new values at the last sample.
-        const double t = (i + 1) * perSample;
-        const double shape = t * t * (3.0 - 2.0 * t);
-        const auto shapeF = (float) shape;
-        const double wowNow = from.wow + (to.wow - from.wow) * shape;
-        const double flutterNow = from.flutter + (to.flutter - from.flutter) * shape;
-        const float fbNow = from.feedback + (to.feedback - from.feedback) * shapeF;
-        const float delayGainNow = from.delayGain + (to.delayGain - from.delayGain) * shapeF;
-        const float reverbGainNow = from.reverbGain + (to.reverbGain - from.reverbGain) * shapeF;
-        const float decayNow = from.decay + (to.decay - from.decay) * shapeF;
-        if (bandGlides)
-        {
-            hp = highPassFrom.towards (highPass, shapeF);
-            lp = lowPassFrom.towards (lowPass, shapeF);
+            // An S-curve, flat at both ends, so that not even the rate of
+            // change jumps (a straight glide of the wobble would kink the
+            // pitch). It lands exactly on the new values at the last sample.
+            const double t = (start + i + 1) * perSample;
+            shape[(size_t) i] = (float) (t * t * (3.0 - 2.0 * t));
         }
 
         // Tape delay: read both sides, then feed them back through the band.
-        const double driftPart = 0.3 * drift;
-        const double wowRight = wow.s * cosWowRight + wow.c * sinWowRight;
-        const double flutterRight = flutter.s * cosFlutterRight + flutter.c * sinFlutterRight;
-        const double delayL = std::max (4.0, (driftPart + wow.s) * wowNow + flutter.s * flutterNow + baseDelay);
-        const double delayR = std::max (4.0, (driftPart + wowRight) * wowNow + flutterRight * flutterNow + baseDelay);
-        const float readL = echo[0].readHermite (delayL);
-        const float readR = echo[1].readHermite (delayR);
-
-        const auto band = [this, &hp, &lp] (float x, size_t ch) noexcept
         {
-            auto& h = highState[ch];
-            const float y1 = hp.b0 * x + h.s1;
-            h.s1 = hp.b1 * x - hp.a1 * y1 + h.s2;
-            h.s2 = hp.b2 * x - hp.a2 * y1;
-            auto& l = lowState[ch];
-            const float y2 = lp.b0 * y1 + l.s1;
-            l.s1 = lp.b1 * y1 - lp.a1 * y2 + l.s2;
-            l.s2 = lp.b2 * y1 - lp.a2 * y2;
-            return y2;
-        };
-        echo[0].push (band (delayLeft[i] + fbNow * readL, 0));
-        echo[1].push (band (delayRight[i] + fbNow * readR, 1));
-        const float left = outLeft[i] + delayGainNow * readL;
-        const float right = outRight[i] + delayGainNow * readR;
+            // First where each read lands; then the reads, which no longer
+            // wait on each other, and the filters.
+            for (int i = 0; i < m; ++i)
+            {
+                wowPhase += wowStep;
+                flutterPhase += flutterStep;
+                if (wowPhase > twoPi)
+                {
+                    // Every wow cycle picks a new place for the drift to head.
+                    wowPhase -= twoPi;
+                    driftTarget = random.nextDouble() * 2.0 - 1.0;
+                }
+                if (flutterPhase > twoPi)
+                    flutterPhase -= twoPi;
+                drift += (driftTarget - drift) * driftStep;
+                wow.advance();
+                flutter.advance();
+
+                const double s = shape[(size_t) i];
+                const double wowNow = from.wow + (to.wow - from.wow) * s;
+                const double flutterNow = from.flutter + (to.flutter - from.flutter) * s;
+                const double driftPart = 0.3 * drift;
+                const double wowRight = wow.s * cosWowRight + wow.c * sinWowRight;
+                const double flutterRight = flutter.s * cosFlutterRight + flutter.c * sinFlutterRight;
+                delayLeftNow[(size_t) i] = std::max (4.0, (driftPart + wow.s) * wowNow + flutter.s * flutterNow + baseDelay);
+                delayRightNow[(size_t) i] = std::max (4.0, (driftPart + wowRight) * wowNow + flutterRight * flutterNow + baseDelay);
+            }
+
+            const View left = view (echo[0]), right = view (echo[1]);
+            Biquad hp = highPass, lp = lowPass;
+            BiquadState hl = highState[0], hr = highState[1], ll = lowState[0], lr = lowState[1];
+            for (int i = 0; i < m; ++i)
+            {
+                const uint32_t p = position + (uint32_t) i;
+                const float sf = shape[(size_t) i];
+                const float fbNow = from.feedback + (to.feedback - from.feedback) * sf;
+                const float gainNow = from.delayGain + (to.delayGain - from.delayGain) * sf;
+                if (bandGlides)
+                {
+                    hp = highPassFrom.towards (highPass, sf);
+                    lp = lowPassFrom.towards (lowPass, sf);
+                }
+                const float readL = left.hermite (p, delayLeftNow[(size_t) i]);
+                const float readR = right.hermite (p, delayRightNow[(size_t) i]);
+                left.put (p, lp.run (hp.run (delayLeft[start + i] + fbNow * readL, hl), ll));
+                right.put (p, lp.run (hp.run (delayRight[start + i] + fbNow * readR, hr), lr));
+                outLeft[start + i] += gainNow * readL;
+                outRight[start + i] += gainNow * readR;
+                echoSum[(size_t) i] = (readL + readR) * into;
+            }
+            highState = { hl, hr };
+            lowState = { ll, lr };
+        }
 
         // Plate input: band-limited, predelayed and diffused.
-        float x = (reverbLeft[i] + reverbRight[i]) * 0.5f + (readL + readR) * into;
-        inputLow += (x - inputLow) * inputLowCoeff;
-        inputLow200 += (inputLow - inputLow200) * inputHighCoeff;
-        predelay.push (inputLow - inputLow200);
-        x = predelay.at (predelay.length);
-        for (size_t k = 0; k < 4; ++k)
         {
-            auto& d = diffuser[k];
-            const float back = d.at (d.length);
-            const float v = x - diffuserGains[k] * back;
-            d.push (v);
-            x = diffuserGains[k] * v + back;
+            const View pre = view (predelay);
+            const View d0 = view (diffuser[0]), d1 = view (diffuser[1]), d2 = view (diffuser[2]), d3 = view (diffuser[3]);
+            const int preLength = len.predelay;
+            const std::array<int, 4>& dl = len.diffusers;
+            float low = inputLow, low200 = inputLow200;
+            for (int i = 0; i < m; ++i)
+            {
+                const uint32_t p = position + (uint32_t) i;
+                const float x = (reverbLeft[start + i] + reverbRight[start + i]) * 0.5f + echoSum[(size_t) i];
+                low += (x - low) * inputLowCoeff;
+                low200 += (low - low200) * inputHighCoeff;
+                pre.put (p, low - low200);
+                float y = pre.back (p + 1, preLength);
+                y = d0.allpass (p, dl[0], diffuserGains[0], y);
+                y = d1.allpass (p, dl[1], diffuserGains[1], y);
+                y = d2.allpass (p, dl[2], diffuserGains[2], y);
+                y = d3.allpass (p, dl[3], diffuserGains[3], y);
+                diffused[(size_t) i] = y;
+            }
+            inputLow = low;
+            inputLow200 = low200;
         }
 
-        // Tank: each half is fed by the other's output of the last sample.
-        tankPhase += tankStep;
-        if (tankPhase > twoPi)
-            tankPhase -= twoPi;
-        tank.advance();
-        const std::array<float, 2> feed { x + decayNow * tankOut[1], x + decayNow * tankOut[0] };
-        const std::array<double, 2> sweep { tank.s, tank.s * cosTank1 + tank.c * sinTank1 };
-        for (size_t k = 0; k < 2; ++k)
+        // Tank: each half is fed by the other's output of the sample before.
         {
-            auto& m = modulated[k];
-            const float r = m.readHermite (sweep[k] * excursion + len.modulatedBase[k]);
-            const float v = feed[k] + modulatedGain * r;
-            m.push (v);
-            firstDelay[k].push (r - modulatedGain * v);
-            const float delayed = firstDelay[k].at (firstDelay[k].length);
-            damping[k] += (delayed - damping[k]) * dampingCoeff;
-            auto& ap = decayAllpass[k];
-            const float back = ap.at (ap.length);
-            const float w = decayNow * damping[k] - decayAllpassGain * back;
-            ap.push (w);
-            secondDelay[k].push (decayAllpassGain * w + back);
-            tankOut[k] = secondDelay[k].at (secondDelay[k].length);
-        }
+            const View mod0 = view (modulated[0]), mod1 = view (modulated[1]);
+            const View first0 = view (firstDelay[0]), first1 = view (firstDelay[1]);
+            const View ap0 = view (decayAllpass[0]), ap1 = view (decayAllpass[1]);
+            const View second0 = view (secondDelay[0]), second1 = view (secondDelay[1]);
+            const float base0 = len.modulatedBase[0], base1 = len.modulatedBase[1];
+            const int f0 = len.firstDelays[0], f1 = len.firstDelays[1];
+            const int a0 = len.decayAllpasses[0], a1 = len.decayAllpasses[1];
+            const int s0 = len.secondDelays[0], s1 = len.secondDelays[1];
+            for (int i = 0; i < m; ++i)
+            {
+                tankPhase += tankStep;
+                if (tankPhase > twoPi)
+                    tankPhase -= twoPi;
+                tank.advance();
+                sweepNow[(size_t) i] = tank.s * excursion + base0;
+                sweepRightNow[(size_t) i] = (tank.s * cosTank1 + tank.c * sinTank1) * excursion + base1;
+            }
+            float damp0 = damping[0], damp1 = damping[1], out0 = tankOut[0], out1 = tankOut[1];
+            for (int i = 0; i < m; ++i)
+            {
+                const uint32_t p = position + (uint32_t) i;
+                const auto sf = shape[(size_t) i];
+                const float decayNow = from.decay + (to.decay - from.decay) * sf;
+                const float x = diffused[(size_t) i];
+                const float feed0 = x + decayNow * out1;
+                const float feed1 = x + decayNow * out0;
 
-        const float plateL = firstDelay[1].at (tap[0]) + firstDelay[1].at (tap[1]) - decayAllpass[1].at (tap[2])
-                             + secondDelay[1].at (tap[3]) - firstDelay[0].at (tap[4]) - decayAllpass[0].at (tap[5])
-                             - secondDelay[0].at (tap[6]);
-        const float plateR = firstDelay[0].at (tap[7]) + firstDelay[0].at (tap[8]) - decayAllpass[0].at (tap[9])
-                             + secondDelay[0].at (tap[10]) - firstDelay[1].at (tap[11]) - decayAllpass[1].at (tap[12])
-                             - secondDelay[1].at (tap[13]);
-        outLeft[i] = left + reverbGainNow * plateL;
-        outRight[i] = right + reverbGainNow * plateR;
+                const float r0 = mod0.hermite (p, sweepNow[(size_t) i]);
+                const float v0 = feed0 + modulatedGain * r0;
+                mod0.put (p, v0);
+                first0.put (p, r0 - modulatedGain * v0);
+                damp0 += (first0.back (p + 1, f0) - damp0) * dampingCoeff;
+                const float back0 = ap0.back (p, a0);
+                const float w0 = decayNow * damp0 - decayAllpassGain * back0;
+                ap0.put (p, w0);
+                second0.put (p, decayAllpassGain * w0 + back0);
+                out0 = second0.back (p + 1, s0);
+
+                const float r1 = mod1.hermite (p, sweepRightNow[(size_t) i]);
+                const float v1 = feed1 + modulatedGain * r1;
+                mod1.put (p, v1);
+                first1.put (p, r1 - modulatedGain * v1);
+                damp1 += (first1.back (p + 1, f1) - damp1) * dampingCoeff;
+                const float back1 = ap1.back (p, a1);
+                const float w1 = decayNow * damp1 - decayAllpassGain * back1;
+                ap1.put (p, w1);
+                second1.put (p, decayAllpassGain * w1 + back1);
+                out1 = second1.back (p + 1, s1);
+            }
+            damping = { damp0, damp1 };
+            tankOut = { out0, out1 };
+
+            // Output taps, each read once all of its sample's writes are done.
+            for (int i = 0; i < m; ++i)
+            {
+                const uint32_t q = position + (uint32_t) i + 1;
+                const float plateL = first1.back (q, tap[0]) + first1.back (q, tap[1]) - ap1.back (q, tap[2]) + second1.back (q, tap[3])
+                                     - first0.back (q, tap[4]) - ap0.back (q, tap[5]) - second0.back (q, tap[6]);
+                const float plateR = first0.back (q, tap[7]) + first0.back (q, tap[8]) - ap0.back (q, tap[9]) + second0.back (q, tap[10])
+                                     - first1.back (q, tap[11]) - ap1.back (q, tap[12]) - second1.back (q, tap[13]);
+                const float gainNow = from.reverbGain + (to.reverbGain - from.reverbGain) * shape[(size_t) i];
+                outLeft[start + i] += gainNow * plateL;
+                outRight[start + i] += gainNow * plateR;
+            }
+        }
+        position += (uint32_t) m;
     }
 }

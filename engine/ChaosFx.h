@@ -2,7 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <vector>
 
 // The two send effects of a pattern player: a stereo tape delay (wow, flutter
@@ -57,31 +59,69 @@ public:
     [[nodiscard]] float plateScale() const noexcept { return scale; }
 
 private:
+    // The work goes in chunks of at most this many samples.
+    static constexpr int chunk = 256;
+
     // A circular line whose storage is a power of two, so that wrapping is a
-    // mask; only `length` samples of it are ever addressed back from the write
-    // position, which is what the design's own buffer size guarantees.
+    // mask. All lines advance together, one sample per sample, so one running
+    // position serves them all; only `length` samples (plus a chunk, for the
+    // taps) are ever addressed back from it.
     struct Line
     {
         std::vector<float> data;
-        int mask = 0;
-        int write = 0;
-        int length = 0; // the delay (or all-pass) length in samples
+        uint32_t mask = 0;
 
         void allocate (int samplesNeeded);
-        void clear() noexcept;
-        [[nodiscard]] float at (int samplesBack) const noexcept { return data[(size_t) ((write - samplesBack) & mask)]; }
-        void push (float v) noexcept
+    };
+
+    struct View
+    {
+        float* d;
+        uint32_t mask;
+
+        [[nodiscard]] float back (uint32_t p, int samples) const noexcept { return d[(p - (uint32_t) samples) & mask]; }
+        void put (uint32_t p, float v) const noexcept { d[p & mask] = v; }
+        // Catmull-Rom between whole delays, read before the write at p.
+        [[nodiscard]] float hermite (uint32_t p, double delay) const noexcept
         {
-            data[(size_t) write] = v;
-            write = (write + 1) & mask;
+            int j = (int) delay;
+            if (j < 3)
+                j = 2;
+            const float f = std::min (std::max ((float) (delay - j), 0.0f), 1.0f);
+            const float ym1 = back (p, j - 1), y0 = back (p, j), y1 = back (p, j + 1), y2 = back (p, j + 2);
+            const float c1 = 0.5f * (y1 - ym1);
+            const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+            const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+            return ((c3 * f + c2) * f + c1) * f + y0;
         }
-        [[nodiscard]] float readHermite (double delay) const noexcept;
+        // Schroeder all-pass of `length` samples and gain g.
+        [[nodiscard]] float allpass (uint32_t p, int length, float g, float x) const noexcept
+        {
+            const float old = back (p, length);
+            const float v = x - g * old;
+            put (p, v);
+            return g * v + old;
+        }
+    };
+    static View view (Line& line) noexcept { return { line.data.data(), line.mask }; }
+
+    struct BiquadState
+    {
+        float s1 = 0, s2 = 0;
     };
 
     struct Biquad
     {
         float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 
+        // Transposed direct form II.
+        [[nodiscard]] float run (float x, BiquadState& s) const noexcept
+        {
+            const float y = b0 * x + s.s1;
+            s.s1 = b1 * x - a1 * y + s.s2;
+            s.s2 = b2 * x - a2 * y;
+            return y;
+        }
         // Stable designs stay stable on the straight line between them (the
         // stable (a1, a2) region is a triangle), so a move can glide.
         [[nodiscard]] Biquad towards (const Biquad& to, float t) const noexcept
@@ -89,10 +129,6 @@ private:
             return { b0 + (to.b0 - b0) * t, b1 + (to.b1 - b1) * t, b2 + (to.b2 - b2) * t,
                      a1 + (to.a1 - a1) * t, a2 + (to.a2 - a2) * t };
         }
-    };
-    struct BiquadState
-    {
-        float s1 = 0, s2 = 0;
     };
 
     void computeBand (float a) noexcept;
@@ -127,6 +163,11 @@ private:
         bool valid = false;
     };
     Glide glide;
+
+    uint32_t position = 0; // where every line writes its next sample
+    // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
+    std::array<float, chunk> shape {}, echoSum {}, diffused {};
+    std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
 
     bool written = true; // something may be in the lines since they were last cleared
 };

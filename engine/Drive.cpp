@@ -15,15 +15,6 @@ constexpr double levelSeconds = 0.25;
 constexpr float dcPole = 0.9995f;
 constexpr float fadedOut = 1.0e-4f;
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (size_t channels, int blockSize)
-{
-    using OS = juce::dsp::Oversampling<float>;
-    auto os = std::make_unique<OS> (channels, 1, OS::filterHalfBandFIREquiripple, true, true);
-    os->initProcessing ((size_t) blockSize);
-    os->reset();
-    return os;
-}
-
 // The shaping of one oversampled sample once its bands are split.
 struct Curve
 {
@@ -90,14 +81,16 @@ void Drive::prepare (double newSampleRate, int newBlockSize)
 
     dryCopy.setSize (2, blockSize);
     ramp.assign ((size_t) blockSize, 0.0f);
-    lowBand.assign ((size_t) (2 * blockSize), 0.0f);
+    for (auto* v : { &even, &odd, &lowEven, &lowOdd })
+        for (auto& channel : *v)
+            channel.assign ((size_t) blockSize, 0.0f);
     smoother.rampSteps = (int) std::floor (rampSeconds * sampleRate);
     bandCoeff = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * bandHz / (2.0 * sampleRate)));
     crossfadeStep = (float) (1.0 / (crossfadeSeconds * sampleRate));
 
-    oversampler = makeOversampler (2, blockSize);
-    monoOversampler = makeOversampler (1, blockSize);
-    latencySamples = (int) std::lround (oversampler->getLatencyInSamples());
+    oversampler = std::make_unique<Oversampler2x>();
+    oversampler->prepare (blockSize);
+    latencySamples = oversampler->latency();
 
     for (auto& line : dryLine)
         line.assign ((size_t) (latencySamples + 4 + blockSize), 0.0f);
@@ -111,8 +104,6 @@ void Drive::reset() noexcept
     smoother.jumpTo (0.0f);
     if (oversampler != nullptr)
         oversampler->reset();
-    if (monoOversampler != nullptr)
-        monoOversampler->reset();
     for (auto& line : dryLine)
         std::fill (line.begin(), line.end(), 0.0f);
     dryWrite = 0;
@@ -173,43 +164,57 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     for (int i = 0; i < n; ++i)
         ramp[(size_t) i] = smoother.next();
 
-    // Saturate at twice the rate.
-    auto& os = channels == 2 ? *oversampler : *monoOversampler;
-    auto block = juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) channels).getSubBlock ((size_t) offset, (size_t) n);
-    auto up = os.processSamplesUp (block);
-    const int m = 2 * n;
-    const bool untouched = steady && ramp[0] <= 0.0f; // at amount 0 the curve passes the signal as it is
+    // Saturate at twice the rate. The low band is a running filter over the
+    // oversampled samples in order (even, odd, even, ...); the curve has no
+    // memory, so it goes in a second pass that the compiler can vectorise.
+    for (int ch = 0; ch < channels; ++ch)
+        oversampler->up (ch, buffer.getReadPointer (ch, offset), n, even[(size_t) ch].data(), odd[(size_t) ch].data());
     for (int ch = 0; ch < channels; ++ch)
     {
-        float* x = up.getChannelPointer ((size_t) ch);
-        // The low band is a running filter; the curve has no memory, so it
-        // goes in a second pass that the compiler can vectorise.
+        const float* e = even[(size_t) ch].data();
+        const float* o = odd[(size_t) ch].data();
+        float* le = lowEven[(size_t) ch].data();
+        float* lo = lowOdd[(size_t) ch].data();
         float state = low[(size_t) ch];
-        for (int j = 0; j < m; ++j)
+        for (int i = 0; i < n; ++i)
         {
-            state += (x[j] - state) * bandCoeff;
-            lowBand[(size_t) j] = state;
+            state += (e[i] - state) * bandCoeff;
+            le[i] = state;
+            state += (o[i] - state) * bandCoeff;
+            lo[i] = state;
         }
         low[(size_t) ch] = state;
-        if (untouched)
-            continue;
-        if (steady)
+    }
+    if (! (steady && ramp[0] <= 0.0f)) // at amount 0 the curve passes the signal as it is
+    {
+        for (int ch = 0; ch < channels; ++ch)
         {
-            const Curve curve (ramp[0]);
-            for (int j = 0; j < m; ++j)
-                x[j] = curve.apply (x[j], lowBand[(size_t) j]);
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
+            float* e = even[(size_t) ch].data();
+            float* o = odd[(size_t) ch].data();
+            const float* le = lowEven[(size_t) ch].data();
+            const float* lo = lowOdd[(size_t) ch].data();
+            if (steady)
             {
-                const Curve curve (ramp[(size_t) i]);
-                x[2 * i] = curve.apply (x[2 * i], lowBand[(size_t) (2 * i)]);
-                x[2 * i + 1] = curve.apply (x[2 * i + 1], lowBand[(size_t) (2 * i + 1)]);
+                const Curve curve (ramp[0]);
+                for (int i = 0; i < n; ++i)
+                {
+                    e[i] = curve.apply (e[i], le[i]);
+                    o[i] = curve.apply (o[i], lo[i]);
+                }
+            }
+            else
+            {
+                for (int i = 0; i < n; ++i)
+                {
+                    const Curve curve (ramp[(size_t) i]);
+                    e[i] = curve.apply (e[i], le[i]);
+                    o[i] = curve.apply (o[i], lo[i]);
+                }
             }
         }
     }
-    os.processSamplesDown (block);
+    for (int ch = 0; ch < channels; ++ch)
+        oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), buffer.getWritePointer (ch, offset), n);
 
     // Remove the DC that the lopsided curve leaves.
     double wetEnergy = 0.0;

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/Oversampler2x.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <memory>
@@ -63,9 +65,7 @@ private:
     int blockSize = 512;
     bool prepared = false;
 
-    // One for stereo buffers and one for mono ones: JUCE's fractional latency
-    // compensation insists on the channel count it was built for.
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler, monoOversampler;
+    std::unique_ptr<Oversampler2x> oversampler;
     int latencySamples = 0;
     float bandCoeff = 0.0f;
 
@@ -73,7 +73,8 @@ private:
     int dryWrite = 0;
     juce::AudioBuffer<float> dryCopy;
     std::vector<float> ramp;
-    std::vector<float> lowBand; // the oversampled low band of one channel
+    // The two phases of the oversampled signal and of its low band, per channel.
+    std::array<std::vector<float>, 2> even, odd, lowEven, lowOdd;
     Smoother smoother;
 
     bool running = false;

@@ -2,6 +2,7 @@
 #include "engine/FastTanh.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
 #include <cstring>
