@@ -376,27 +376,23 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
                 const float feed0 = x + decayNow * out1;
                 const float feed1 = x + decayNow * out0;
 
-                const float r0 = mod0.hermite (p, sweepNow[(size_t) i]);
-                const float v0 = feed0 + modulatedGain * r0;
-                mod0.put (p, v0);
-                first0.put (p, r0 - modulatedGain * v0);
-                damp0 += (first0.back (p + 1, f0) - damp0) * dampingCoeff;
-                const float back0 = ap0.back (p, a0);
-                const float w0 = decayNow * damp0 - decayAllpassGain * back0;
-                ap0.put (p, w0);
-                second0.put (p, decayAllpassGain * w0 + back0);
-                out0 = second0.back (p + 1, s0);
-
-                const float r1 = mod1.hermite (p, sweepRightNow[(size_t) i]);
-                const float v1 = feed1 + modulatedGain * r1;
-                mod1.put (p, v1);
-                first1.put (p, r1 - modulatedGain * v1);
-                damp1 += (first1.back (p + 1, f1) - damp1) * dampingCoeff;
-                const float back1 = ap1.back (p, a1);
-                const float w1 = decayNow * damp1 - decayAllpassGain * back1;
-                ap1.put (p, w1);
-                second1.put (p, decayAllpassGain * w1 + back1);
-                out1 = second1.back (p + 1, s1);
+                // One half: modulated all-pass, delay, damping, decay all-pass, delay.
+                const auto half = [&] (const View& mod, const View& first, const View& ap, const View& second,
+                                       double sweep, int firstLength, int apLength, int secondLength, float feed, float& damp)
+                {
+                    const float r = mod.hermite (p, sweep);
+                    const float v = feed + modulatedGain * r;
+                    mod.put (p, v);
+                    first.put (p, r - modulatedGain * v);
+                    damp += (first.back (p + 1, firstLength) - damp) * dampingCoeff;
+                    const float old = ap.back (p, apLength);
+                    const float w = decayNow * damp - decayAllpassGain * old;
+                    ap.put (p, w);
+                    second.put (p, decayAllpassGain * w + old);
+                    return second.back (p + 1, secondLength);
+                };
+                out0 = half (mod0, first0, ap0, second0, sweepNow[(size_t) i], f0, a0, s0, feed0, damp0);
+                out1 = half (mod1, first1, ap1, second1, sweepRightNow[(size_t) i], f1, a1, s1, feed1, damp1);
             }
             damping = { damp0, damp1 };
             tankOut = { out0, out1 };
