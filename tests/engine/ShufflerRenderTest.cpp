@@ -418,3 +418,59 @@ TEST (ShufflerRender, BlockSizesDoNotChangeTheOutput)
         EXPECT_EQ (differences, 0) << "block " << block;
     }
 }
+
+// A hit too short for its fade-out is released on its first sample, before it
+// has faded in at all: it must end there, never come back at full level.
+TEST (ShufflerRender, AVoiceReleasedBeforeItFadedInEnds)
+{
+    // Step 0 lasts a beat and plays slice 1, which is 100 samples long.
+    const auto map = mapOf ({ 0.0, 1.0, 1.0 + 100.0 / samplesPerBeat }, 2.0);
+    auto loop = loopOf (2.0);
+    pulse (*loop, 0, loop->audio.getNumSamples());
+
+    auto s = playerFor (map);
+    s->stepSlice[0] = 1;
+    s->stepFx[1] = StepFx::rest;
+    s->stepFx[2] = StepFx::rest;
+    const auto out = render (*s, *loop, map, 0.0, samplesPerBeat);
+    for (int i = 0; i < samplesPerBeat; ++i)
+        ASSERT_EQ (out[(size_t) i], 0.0f) << i;
+    for (const auto& v : s->voices)
+        EXPECT_FALSE (v.active);
+}
+
+// Pan, volume step, slice level, drop-out and filter of a plain step, heard on
+// a steady (DC) loop once the fade-in and the filter have settled.
+TEST (ShufflerRender, MixFollowsTheWordAndTheSlice)
+{
+    const auto map = GridSlices { .slices = 1, .lengthBeats = 1.0, .samplesPerBeat = samplesPerBeat }.make();
+    auto loop = loopOf (1.0, 2);
+    pulse (*loop, 0, loop->audio.getNumSamples());
+    struct Case
+    {
+        int word, db;
+        float left, right;
+    };
+    const Case cases[] = {
+        { 0, 0, 1.0f, 1.0f },
+        { 0x8 << 6, 0, 1.0f, 0.0f },                        // pan -8: hard left
+        { 0x4 << 6, 0, 0.70710678f, 1.0f },                 // pan +4: half right
+        { 3 << 16, 0, 0.355f, 0.355f },                     // the quietest volume step
+        { 0, -6, 0.50118723f, 0.50118723f },
+        { 0, -100, 0.0f, 0.0f },                            // below -99 dB is silent
+        { StepFx::dropped, 0, 0.0f, 0.0f },
+        { (StepFx::lowPass << 10) | (3 << 12), 0, 1.0f, 1.0f }, // a low-pass keeps DC
+        { StepFx::highPass << 10, 0, 0.0f, 0.0f },          // a high-pass removes it
+    };
+    for (const auto& c : cases)
+    {
+        auto s = playerFor (map);
+        s->stepFx[0] = c.word;
+        s->sliceDb[0] = c.db;
+        juce::AudioBuffer<float> out (2, 12000);
+        out.clear();
+        s->render (out, 0, 12000, 0.0, beatsPerSample, *loop, map);
+        EXPECT_NEAR (out.getSample (0, 11000), c.left, 1.0e-4f) << c.word << " " << c.db;
+        EXPECT_NEAR (out.getSample (1, 11000), c.right, 1.0e-4f) << c.word << " " << c.db;
+    }
+}
