@@ -169,21 +169,32 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     // memory, so it goes in a second pass that the compiler can vectorise.
     for (int ch = 0; ch < channels; ++ch)
         oversampler->up (ch, buffer.getReadPointer (ch, offset), n, even[(size_t) ch].data(), odd[(size_t) ch].data());
-    for (int ch = 0; ch < channels; ++ch)
     {
-        const float* e = even[(size_t) ch].data();
-        const float* o = odd[(size_t) ch].data();
-        float* le = lowEven[(size_t) ch].data();
-        float* lo = lowOdd[(size_t) ch].data();
-        float state = low[(size_t) ch];
+        // Both channels in one pass: their filters are independent chains,
+        // so the processor can run one while the other waits.
+        const int second = channels == 2 ? 1 : 0;
+        const float* e0 = even[0].data();
+        const float* o0 = odd[0].data();
+        const float* e1 = even[(size_t) second].data();
+        const float* o1 = odd[(size_t) second].data();
+        float* le0 = lowEven[0].data();
+        float* lo0 = lowOdd[0].data();
+        float* le1 = lowEven[(size_t) second].data();
+        float* lo1 = lowOdd[(size_t) second].data();
+        float s0 = low[0], s1 = low[(size_t) second];
         for (int i = 0; i < n; ++i)
         {
-            state += (e[i] - state) * bandCoeff;
-            le[i] = state;
-            state += (o[i] - state) * bandCoeff;
-            lo[i] = state;
+            s0 += (e0[i] - s0) * bandCoeff;
+            s1 += (e1[i] - s1) * bandCoeff;
+            le0[i] = s0;
+            le1[i] = s1;
+            s0 += (o0[i] - s0) * bandCoeff;
+            s1 += (o1[i] - s1) * bandCoeff;
+            lo0[i] = s0;
+            lo1[i] = s1;
         }
-        low[(size_t) ch] = state;
+        low[0] = s0;
+        low[(size_t) second] = s1; // for mono the same filter ran twice on the same input
     }
     if (! (steady && ramp[0] <= 0.0f)) // at amount 0 the curve passes the signal as it is
     {

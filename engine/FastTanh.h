@@ -6,11 +6,12 @@
 
 // tanh for the drive's curve, within a few float roundings of std::tanh over
 // the whole line but free of branches and library calls, so that a loop of
-// them vectorises: the drive evaluates four per oversampled sample pair.
-// Any thread; pure.
+// them vectorises (the drive evaluates four per oversampled sample pair). The
+// file that loops over it builds without trapping math, or the compiler may
+// not evaluate both sides of the final choice. Any thread; pure.
 [[nodiscard]] inline float fastTanh (float x) noexcept
 {
-    // tanh(9) is 1 to float precision; a NaN takes that branch too, so that the
+    // tanh(9) is 1 to float precision; a NaN takes that side too, so that the
     // conversion to int below never sees it (the caller's own sum keeps the NaN).
     const float ax = std::abs (x) < 9.0f ? std::abs (x) : 9.0f;
 
@@ -28,6 +29,8 @@
     const float e = p * std::bit_cast<float> ((k + 127) << 23);
     const float wide = (1.0f - e) / (1.0f + e);
 
-    const float t = ax < 0.125f ? series : wide;
-    return std::copysign (t, x);
+    // The choice and the sign as bit masks, which vectorise on plain SSE2.
+    const uint32_t near = 0u - (uint32_t) (ax < 0.125f);
+    const uint32_t t = (std::bit_cast<uint32_t> (series) & near) | (std::bit_cast<uint32_t> (wide) & ~near);
+    return std::bit_cast<float> (t | (std::bit_cast<uint32_t> (x) & 0x80000000u));
 }
