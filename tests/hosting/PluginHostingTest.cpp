@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <filesystem>
+#include <unistd.h>
+
 // Loads the built plug-ins of both editions the way a host does and checks
 // what the host sees of them.
 namespace
@@ -33,6 +36,24 @@ const Edition& liteEdition()
     static const Edition e { "VantorikLite", "VANTORIK LITE", "https://quenmarro.invalid/plugins/vantorik-lite",
                              { "cut", "mix", "bypass" }, { "Cut", "Mix", "Bypass" } };
     return e;
+}
+
+// Test processes run side by side and share one home, so the link is made
+// beside ~/.lv2 and renamed into place: a reader never finds it missing.
+bool linkInto (const juce::File& home, const juce::String& target, const juce::String& relative)
+{
+    namespace fs = std::filesystem;
+    const fs::path link = home.getChildFile (relative).getFullPathName().toStdString();
+    std::error_code error;
+    if (fs::read_symlink (link, error) == fs::path (target.toStdString()))
+        return true;
+
+    const fs::path fresh = home.getChildFile (".link-" + juce::String (getpid())).getFullPathName().toStdString();
+    fs::remove (fresh, error);
+    fs::create_directory_symlink (target.toStdString(), fresh, error);
+    if (! error)
+        fs::rename (fresh, link, error);
+    return ! error;
 }
 
 juce::File artefacts (const Edition& e, const char* format)
@@ -107,14 +128,14 @@ protected:
     {
         // Installed as run.sh installs them, in ~/.lv2 (the test's own home),
         // before the LV2 format reads that folder.
-        const auto installed = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".lv2");
-        installed.createDirectory();
+        const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        home.getChildFile (".lv2").createDirectory();
         for (const auto* e : { &fullEdition(), &liteEdition() })
         {
             const auto bundle = juce::String (e->name) + ".lv2";
             const auto built = artefacts (*e, "LV2").getChildFile (bundle);
             ASSERT_TRUE (built.isDirectory()) << built.getFullPathName();
-            ASSERT_TRUE (built.createSymbolicLink (installed.getChildFile (bundle), true));
+            ASSERT_TRUE (linkInto (home, built.getFullPathName(), ".lv2/" + bundle));
         }
         formats.addDefaultFormats();
     }
