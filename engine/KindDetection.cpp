@@ -32,36 +32,59 @@ std::vector<double> decimate (const juce::AudioBuffer<float>& audio, int factor)
 }
 
 // The strongest normalised autocorrelation of y[s .. s+W-1] at the lags
-// lmin..lmax, at least 0. The sums run over the lags in the inner loop so
-// that they vectorise while each lag still adds its terms in the plain order
-// of i, giving the very same values as a lag-by-lag loop.
-double bestCorrelation (const std::vector<double>& y, const std::vector<double>& ySquared, size_t s, int window,
-                        int lmin, int lmax, double windowEnergy, std::vector<double>& cross, std::vector<double>& energy)
+// lmin..lmax, at least 0. The sums run over the lags in the inner loop, four
+// samples at a time, so that they vectorise and stay in registers, while each
+// lag still adds its terms one by one in the plain order of i: the values are
+// exactly those of a lag-by-lag loop.
+double bestCorrelation (const std::vector<double>& y, size_t s, int window, int lmin, int lmax, double windowEnergy,
+                        std::vector<double>& cross, std::vector<double>& energy)
 {
     if (lmax < lmin)
         return 0.0;
 
     const auto lags = (size_t) (lmax - lmin + 1);
-    std::fill (cross.begin(), cross.begin() + (std::ptrdiff_t) lags, 0.0);
-    std::fill (energy.begin(), energy.begin() + (std::ptrdiff_t) lags, 0.0);
+    double* crossOut = cross.data();
+    double* energyOut = energy.data();
+    std::fill (crossOut, crossOut + lags, 0.0);
+    std::fill (energyOut, energyOut + lags, 0.0);
 
-    for (size_t i = 0; i < (size_t) window; ++i)
+    const auto length = (size_t) window;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4)
+    {
+        const auto a0 = y[s + i], a1 = y[s + i + 1], a2 = y[s + i + 2], a3 = y[s + i + 3];
+        const auto* shifted = y.data() + s + i + (size_t) lmin;
+        for (size_t l = 0; l < lags; ++l)
+        {
+            const auto b0 = shifted[l], b1 = shifted[l + 1], b2 = shifted[l + 2], b3 = shifted[l + 3];
+            auto c = crossOut[l];
+            c += a0 * b0;
+            c += a1 * b1;
+            c += a2 * b2;
+            c += a3 * b3;
+            crossOut[l] = c;
+            auto e = energyOut[l];
+            e += b0 * b0;
+            e += b1 * b1;
+            e += b2 * b2;
+            e += b3 * b3;
+            energyOut[l] = e;
+        }
+    }
+    for (; i < length; ++i)
     {
         const auto a = y[s + i];
         const auto* shifted = y.data() + s + i + (size_t) lmin;
-        const auto* shiftedSquared = ySquared.data() + s + i + (size_t) lmin;
-        double* crossOut = cross.data();
-        double* energyOut = energy.data();
         for (size_t l = 0; l < lags; ++l)
         {
             crossOut[l] += a * shifted[l];
-            energyOut[l] += shiftedSquared[l];
+            energyOut[l] += shifted[l] * shifted[l];
         }
     }
 
     double best = 0.0;
     for (size_t l = 0; l < lags; ++l)
-        best = juce::jmax (best, cross[l] / std::sqrt (windowEnergy * energy[l] + 1e-12));
+        best = juce::jmax (best, crossOut[l] / std::sqrt (windowEnergy * energyOut[l] + 1e-12));
     return best;
 }
 
@@ -79,10 +102,6 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     const auto rate = sampleRate / factor;
     const auto y = decimate (audio, factor);
 
-    std::vector<double> ySquared (y.size());
-    for (size_t i = 0; i < y.size(); ++i)
-        ySquared[i] = y[i] * y[i];
-
     // 10 ms levels, back to back.
     const auto levelWindow = (size_t) juce::jmax (1, (int) (0.01 * rate));
     std::vector<double> levels;
@@ -90,7 +109,7 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     {
         double sum = 0.0;
         for (size_t i = 0; i < levelWindow; ++i)
-            sum += ySquared[start + i];
+            sum += y[start + i] * y[start + i];
         levels.push_back (std::sqrt (sum / (double) levelWindow));
     }
     if (levels.size() < 8)
@@ -115,13 +134,13 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     {
         double windowEnergy = 0.0;
         for (size_t i = 0; i < (size_t) window; ++i)
-            windowEnergy += ySquared[s + i];
+            windowEnergy += y[s + i] * y[s + i];
 
         const auto rms = window > 0 ? std::sqrt (windowEnergy / window) : 0.0;
         if (rms < 0.1 * p95)
             continue;
 
-        values.push_back (bestCorrelation (y, ySquared, s, window, lmin, lmax, windowEnergy, cross, energy));
+        values.push_back (bestCorrelation (y, s, window, lmin, lmax, windowEnergy, cross, energy));
     }
 
     if (! values.empty())

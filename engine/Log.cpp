@@ -30,12 +30,19 @@ juce::String secondHalf (const juce::String& text)
     return lineFeed >= 0 ? piece.substring (lineFeed + 1) : juce::String();
 }
 
-void trimIfTooLarge (const juce::File& logFile)
+// False when the log is too large but cannot be read: cutting it then would
+// throw the whole log away, so the line is dropped instead.
+bool trimIfTooLarge (const juce::File& logFile)
 {
     if (! logFile.existsAsFile() || logFile.getSize() <= maxLogBytes)
-        return;
+        return true;
 
-    logFile.replaceWithText (secondHalf (logFile.loadFileAsString()), false, false, "\r\n");
+    juce::FileInputStream in (logFile);
+    if (! in.openedOk())
+        return false;
+
+    const auto kept = secondHalf (in.readEntireStreamAsString());
+    return logFile.replaceWithText (kept, false, false, "\r\n");
 }
 // The longest prefix of the first `length` bytes that ends on a whole
 // UTF-8 character.
@@ -73,7 +80,8 @@ void Log::write (const juce::String& text)
     if (! logFile.getParentDirectory().createDirectory())
         return;
 
-    trimIfTooLarge (logFile);
+    if (! trimIfTooLarge (logFile))
+        return;
 
     const auto line = juce::Time::getCurrentTime().formatted ("%Y-%m-%d %H:%M:%S") + "  " + text + "\n";
 
@@ -84,6 +92,9 @@ void Log::write (const juce::String& text)
 
 juce::String Log::fmt (const char* format, ...)
 {
+    if (format == nullptr)
+        return {};
+
     char buffer[fmtBufferBytes];
 
     va_list args;
