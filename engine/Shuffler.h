@@ -89,6 +89,17 @@ public:
     std::array<Voice, 3> voices {};
     int voiceIndex = 0;
 
+    // The interpolation kernel a voice used last, kept so that a voice at a
+    // steady speed does not rebuild it every sample.
+    struct Kernel
+    {
+        double frac = -1.0, speed = 0.0;
+        int h = 0;
+        double sum = 0.0;
+        std::array<double, 160> weights {};
+    };
+    std::array<Kernel, 3> kernels {};
+
     int lastStep = -1;
     int lastHit = -1;
     double nextHitBeat = 0.0;

@@ -16,45 +16,71 @@ bool isReleasing (const Shuffler::Voice& v) noexcept
     return v.fadeLeft > 0 && v.fadeStep < 0.0f;
 }
 
-// Reads both channels at x (0 <= x < length) with the kernel widened for
-// speeds above 1, so that pitched-up slices do not alias.
-void interpolate (const float* left, const float* right, int length, double x, double speed, float& outLeft,
-                  float& outRight) noexcept
+// The kernel for one fractional read position and speed: 2h weights of the
+// windowed sinc, widened for speeds above 1 so that pitched-up slices do not
+// alias.
+void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
 {
-    const double r = std::clamp (speed, 1.0, 4.0);
-    const double whole = std::floor (x);
-    if (r == 1.0 && whole == x)
-    {
-        const int i = (int) whole;
-        outLeft = left[i];
-        outRight = right[i];
-        return;
-    }
-
     const auto& sinc = Dsp::Sinc::get();
     const int h = r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80);
     const double k = (1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r;
-    const int base = (int) whole;
-    double sumLeft = 0.0, sumRight = 0.0, sumWeights = 0.0;
-    const bool inside = base - h + 1 >= 0 && base + h < length;
-    for (int n = base - h + 1; n <= base + h; ++n)
+    kernel.frac = frac;
+    kernel.speed = r;
+    kernel.h = h;
+    kernel.sum = 0.0;
+    for (int j = 0; j < 2 * h; ++j)
     {
-        const double weight = sinc.at (std::abs ((double) n - x) * k);
-        int i = n;
-        if (! inside)
+        const double weight = sinc.at (std::abs ((double) (j - h + 1) - frac) * k);
+        kernel.weights[(size_t) j] = weight;
+        kernel.sum += weight;
+    }
+}
+
+// Reads both channels at x (0 <= x < length). A voice at a steady speed 1
+// keeps its fraction from sample to sample, so its kernel is built once.
+void interpolate (Shuffler::Kernel& kernel, const float* left, const float* right, int length, double x, double speed,
+                  float& outLeft, float& outRight) noexcept
+{
+    const double r = std::clamp (speed, 1.0, 4.0);
+    const double whole = std::floor (x);
+    const double frac = x - whole;
+    const int base = (int) whole;
+    if (r == 1.0 && frac == 0.0)
+    {
+        outLeft = left[base];
+        outRight = right[base];
+        return;
+    }
+    if (kernel.frac != frac || kernel.speed != r)
+        buildKernel (kernel, frac, r);
+
+    const int h = kernel.h;
+    double sumLeft = 0.0, sumRight = 0.0;
+    const int first = base - h + 1;
+    if (first >= 0 && base + h < length)
+    {
+        for (int j = 0; j < 2 * h; ++j)
         {
-            i %= length;
+            sumLeft += kernel.weights[(size_t) j] * left[first + j];
+            sumRight += kernel.weights[(size_t) j] * right[first + j];
+        }
+    }
+    else
+    {
+        // Near the ends the taps wrap round the loop.
+        for (int j = 0; j < 2 * h; ++j)
+        {
+            int i = (first + j) % length;
             if (i < 0)
                 i += length;
+            sumLeft += kernel.weights[(size_t) j] * left[i];
+            sumRight += kernel.weights[(size_t) j] * right[i];
         }
-        sumLeft += weight * left[i];
-        sumRight += weight * right[i];
-        sumWeights += weight;
     }
-    if (sumWeights != 0.0)
+    if (kernel.sum != 0.0)
     {
-        sumLeft /= sumWeights;
-        sumRight /= sumWeights;
+        sumLeft /= kernel.sum;
+        sumRight /= kernel.sum;
     }
     outLeft = (float) sumLeft;
     outRight = (float) sumRight;
@@ -184,7 +210,7 @@ void Shuffler::voiceStep (Voice& v, const Pass& pass, float dry[2], float reverb
         x = 0.0;
 
     float y[2];
-    interpolate (pass.left, pass.right, length, x, std::abs (v.rate), y[0], y[1]);
+    interpolate (kernels[(size_t) (&v - voices.data())], pass.left, pass.right, length, x, std::abs (v.rate), y[0], y[1]);
     if (v.filtered)
         for (int c = 0; c < 2; ++c)
         {
