@@ -397,17 +397,56 @@ void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
             damping = { damp0, damp1 };
             tankOut = { out0, out1 };
 
-            // Output taps, each read once all of its sample's writes are done.
+            // Output taps, read once the whole chunk is written: each tap is
+            // a run of consecutive samples (two where the line wraps), added
+            // in for the whole chunk at once.
+            const uint32_t q = position + 1;
+            const auto addTap = [q, m] (float* acc, const View& line, int back, bool subtract) noexcept
+            {
+                const uint32_t from0 = (q - (uint32_t) back) & line.mask;
+                const int first = std::min (m, (int) (line.mask + 1 - from0));
+                const float* run = line.d + from0;
+                if (subtract)
+                {
+                    for (int i = 0; i < first; ++i)
+                        acc[i] -= run[i];
+                    for (int i = first; i < m; ++i)
+                        acc[i] -= line.d[i - first];
+                }
+                else
+                {
+                    for (int i = 0; i < first; ++i)
+                        acc[i] += run[i];
+                    for (int i = first; i < m; ++i)
+                        acc[i] += line.d[i - first];
+                }
+            };
+            float* plateL = plateLeft.data();
+            float* plateR = plateRight.data();
+            std::fill (plateL, plateL + m, 0.0f);
+            std::fill (plateR, plateR + m, 0.0f);
+            addTap (plateL, first1, tap[0], false);
+            addTap (plateL, first1, tap[1], false);
+            addTap (plateL, ap1, tap[2], true);
+            addTap (plateL, second1, tap[3], false);
+            addTap (plateL, first0, tap[4], true);
+            addTap (plateL, ap0, tap[5], true);
+            addTap (plateL, second0, tap[6], true);
+            addTap (plateR, first0, tap[7], false);
+            addTap (plateR, first0, tap[8], false);
+            addTap (plateR, ap0, tap[9], true);
+            addTap (plateR, second0, tap[10], false);
+            addTap (plateR, first1, tap[11], true);
+            addTap (plateR, ap1, tap[12], true);
+            addTap (plateR, second1, tap[13], true);
+            const float gainFrom = from.reverbGain, gainMove = to.reverbGain - from.reverbGain;
+            float* outL = outLeft + start;
+            float* outR = outRight + start;
             for (int i = 0; i < m; ++i)
             {
-                const uint32_t q = position + (uint32_t) i + 1;
-                const float plateL = first1.back (q, tap[0]) + first1.back (q, tap[1]) - ap1.back (q, tap[2]) + second1.back (q, tap[3])
-                                     - first0.back (q, tap[4]) - ap0.back (q, tap[5]) - second0.back (q, tap[6]);
-                const float plateR = first0.back (q, tap[7]) + first0.back (q, tap[8]) - ap0.back (q, tap[9]) + second0.back (q, tap[10])
-                                     - first1.back (q, tap[11]) - ap1.back (q, tap[12]) - second1.back (q, tap[13]);
-                const float gainNow = from.reverbGain + (to.reverbGain - from.reverbGain) * shape[(size_t) i];
-                outLeft[start + i] += gainNow * plateL;
-                outRight[start + i] += gainNow * plateR;
+                const float gainNow = gainFrom + gainMove * shape[(size_t) i];
+                outL[i] += gainNow * plateL[i];
+                outR[i] += gainNow * plateR[i];
             }
         }
         position += (uint32_t) m;

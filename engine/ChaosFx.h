@@ -166,7 +166,7 @@ private:
 
     uint32_t position = 0; // where every line writes its next sample
     // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
-    std::array<float, chunk> shape {}, echoSum {}, diffused {};
+    std::array<float, chunk> shape {}, echoSum {}, diffused {}, plateLeft {}, plateRight {};
     std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
 
     bool written = true; // something may be in the lines since they were last cleared
