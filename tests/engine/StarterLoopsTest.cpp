@@ -250,17 +250,15 @@ TEST_F (StarterLoopsTest, StarterFilesAreLoadedByWrappedIndex)
     EXPECT_EQ (second->path, temp.file ("Funk Drum 128 BPM.wav").getFullPathName());
     EXPECT_EQ (second->starterIndex, 1);
     EXPECT_EQ (second->name, "Funk Drum");
-    // The category is the analysis's kind of the loaded sound.
-    const auto categoryOf = [] (const LoopData& loop)
-    { return juce::String (loop.detectKind().kind == LoopKind::percussion ? "Percussion" : "Drums"); };
-    EXPECT_EQ (second->category, categoryOf (*second));
+    // The category follows the analysis of the loaded sound.
+    EXPECT_EQ (second->category, second->detectKind().kind == LoopKind::percussion ? "Percussion" : "Drums");
     EXPECT_EQ (second->beats, 4); // 128 BPM: one bar of four
 
     const auto last = StarterLoops::make (-1);
     EXPECT_EQ (last->path, temp.file ("Shaker.wav").getFullPathName());
     EXPECT_EQ (last->starterIndex, 2);
     EXPECT_EQ (last->name, "Shaker");
-    EXPECT_EQ (last->category, categoryOf (*last));
+    EXPECT_EQ (last->category, "Percussion"); // a tone without a kick
 }
 
 TEST_F (StarterLoopsTest, AStarterFileThatFailsGivesAKit)
