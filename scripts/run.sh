@@ -19,4 +19,11 @@ for edition in VantorikFull VantorikLite; do
     done
 done
 echo "Installed into $HOME/.lv2 and $HOME/.vst3"
-exec "build-release/plugin/VantorikFull_artefacts/Release/Standalone/VANTORIK"
+standalone="build-release/plugin/VantorikFull_artefacts/Release/Standalone/VANTORIK"
+if [ -z "${DISPLAY:-}" ]; then
+    # JUCE's Standalone window needs an X display; without one it runs on a
+    # virtual screen (the sound still goes to the sound card).
+    echo "No display: starting the Standalone on a virtual screen"
+    exec xvfb-run -a "$standalone"
+fi
+exec "$standalone"
