@@ -1,3 +1,4 @@
+#include "support/AudioCompare.h"
 #include "engine/Drive.h"
 #include "engine/FastTanh.h"
 
@@ -45,15 +46,6 @@ juce::AudioBuffer<float> drive (Drive& d, const juce::AudioBuffer<float>& in, in
     return out;
 }
 
-bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 
 // A plain model of the drive: JUCE's own oversampler and smoother, the
 // library tanh, and every step of the description in its order.
@@ -168,14 +160,14 @@ TEST (Drive, LeavesTheBufferAloneWhenItCannotWork)
     Drive unprepared;
     auto b = in;
     unprepared.process (b, 256, 1.0f);
-    EXPECT_TRUE (sameBits (b, in));
+    EXPECT_TRUE (testing_support::sameBits (b, in));
     EXPECT_EQ (unprepared.latency(), 0);
 
     Drive d;
     d.prepare (rate, 512);
     d.process (b, 0, 1.0f);
     d.process (b, -5, 1.0f);
-    EXPECT_TRUE (sameBits (b, in));
+    EXPECT_TRUE (testing_support::sameBits (b, in));
     juce::AudioBuffer<float> none (0, 256);
     d.process (none, 256, 1.0f);
 }
@@ -316,7 +308,7 @@ TEST (Drive, LongCallsAreWorkedInBlockPieces)
     auto a = in;
     whole.process (a, a.getNumSamples(), 0.7f);
     const auto b = drive (cut, in, 512, 0.7f);
-    EXPECT_TRUE (sameBits (a, b));
+    EXPECT_TRUE (testing_support::sameBits (a, b));
 }
 
 TEST (Drive, BlockSizeBelow64IsTreatedAs64)
@@ -328,7 +320,7 @@ TEST (Drive, BlockSizeBelow64IsTreatedAs64)
     auto a = in, b = in;
     small.process (a, 300, 0.9f);
     least.process (b, 300, 0.9f);
-    EXPECT_TRUE (sameBits (a, b));
+    EXPECT_TRUE (testing_support::sameBits (a, b));
 }
 
 TEST (Drive, ResetStartsAgainLikeNew)
@@ -342,7 +334,7 @@ TEST (Drive, ResetStartsAgainLikeNew)
     used.reset();
     EXPECT_EQ (used.levelGain(), 1.0f);
     EXPECT_EQ (used.crossfadeAmount(), 0.0f);
-    EXPECT_TRUE (sameBits (drive (used, in, 512, 1.1f), expected));
+    EXPECT_TRUE (testing_support::sameBits (drive (used, in, 512, 1.1f), expected));
 }
 
 TEST (Drive, MatchesThePlainModel)

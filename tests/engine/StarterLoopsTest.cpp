@@ -1,3 +1,4 @@
+#include "support/AudioCompare.h"
 #include "LoopFileWriting.h"
 #include "engine/StarterLoops.h"
 #include "support/TempHome.h"
@@ -21,15 +22,6 @@ protected:
     testing_support::TempFolder temp { "starters" };
 };
 
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int ch = 0; ch < a.getNumChannels(); ++ch)
-        if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 
 double sixteenthSeconds (int kit)
 {
@@ -104,9 +96,9 @@ TEST_F (StarterLoopsTest, IndicesWrapAndTheSameIndexGivesTheSameSamples)
     EXPECT_EQ (seventh->starterIndex, 1);
 
     const auto a = StarterLoops::make (3);
-    EXPECT_TRUE (sameAudio (a->audio, StarterLoops::make (3)->audio));
-    EXPECT_TRUE (sameAudio (a->audio, StarterLoops::make (9)->audio));
-    EXPECT_TRUE (sameAudio (a->audio, StarterLoops::make (-3)->audio));
+    EXPECT_TRUE (testing_support::sameBits (a->audio, StarterLoops::make (3)->audio));
+    EXPECT_TRUE (testing_support::sameBits (a->audio, StarterLoops::make (9)->audio));
+    EXPECT_TRUE (testing_support::sameBits (a->audio, StarterLoops::make (-3)->audio));
     EXPECT_EQ (StarterLoops::make (-3)->starterIndex, 3);
     EXPECT_EQ (StarterLoops::make (std::numeric_limits<int>::min())->starterIndex,
                ((std::numeric_limits<int>::min() % 6) + 6) % 6);
@@ -276,7 +268,7 @@ TEST_F (StarterLoopsTest, AStarterFileThatFailsGivesAKit)
     EXPECT_EQ (broken->name, "Techno Rumble");
     EXPECT_EQ (broken->starterIndex, 2);
     EXPECT_TRUE (broken->path.isEmpty());
-    EXPECT_TRUE (sameAudio (broken->audio, StarterLoops::make (-2)->audio)); // -2 names file 8 too
+    EXPECT_TRUE (testing_support::sameBits (broken->audio, StarterLoops::make (-2)->audio)); // -2 names file 8 too
     EXPECT_EQ (StarterLoops::make (-8)->path, temp.file ("Loop 2.wav").getFullPathName());
     EXPECT_EQ (StarterLoops::make (18)->name, "Techno Rumble");
 }
