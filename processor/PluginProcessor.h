@@ -146,6 +146,71 @@ public:
     [[nodiscard]] juce::ValueTree currentState();
 
     //==========================================================================
+    // Loop sources (ProcessorLoops*.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Slicing (Slicing.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Pattern editing (PatternEditing.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Audio block and diced playback (AudioBlock.cpp, DicedPlayback*.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Fill planning (FillPlanning.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Track input (TrackInput.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Message-thread timer and move logger (ProcessorTimer*.cpp, MoveLogger.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // THRU and CAPTURE recording (Recording*.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Captures (Captures.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Bone pile (BonePile*.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Offline render (OfflineRender.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Presets (Presets.cpp)
+
+    // (end of section)
+
+    //==========================================================================
+    // Editions (Editions.cpp)
+
+    // (end of section)
+
+    //==========================================================================
     // Process-wide overrides for tests: empty by default.
     static juce::File captureFolderForTests;
     static juce::File presetFolderForTests;
