@@ -188,10 +188,38 @@ public:
     //==========================================================================
     // Captures (Captures.cpp)
 
+    // The audio files of the captures folder, newest first (descending
+    // natural order of the names, which begin with the date and time).
+    [[nodiscard]] juce::Array<juce::File> captureList() const;
+    // Moves the given captures to the Trash (only files inside the captures
+    // folder); when the playing loop was one of them, loads the newest
+    // remaining capture or clears the loop.
+    void trashCaptures (const juce::Array<juce::File>& files);
+    // Timer step: when the audio thread has delivered a take, lines it up,
+    // saves it and loads it as the new loop, ending the recording.
+    void handleCaptureResult();
+
     // (end of section)
 
     //==========================================================================
     // Bone pile (BonePile*.cpp)
+
+    // Timer step, once per tick before noteFills: takes a newly rolled
+    // pattern into the pile (or makes its twin current) and trims to 24.
+    void updatePile();
+    // Stores edits of the playing pattern on its entry.
+    void keepPileEdits();
+    // True when entry index holds exactly the playing steps.
+    [[nodiscard]] bool isCurrentPattern (int index) const;
+    // Appends the starred entries of a saved pile text ("old:" + text for the
+    // legacy step form).
+    void restorePile (const juce::String& text);
+    // The starred entries with their fills as the saved-state text.
+    [[nodiscard]] juce::String pileText() const;
+    // Notes every waiting heard fill on the current entry; timer only.
+    void noteFills();
+    // The live player's step codes: slice | word << 9 per step.
+    [[nodiscard]] std::vector<int> currentSteps() const;
 
     // (end of section)
 
