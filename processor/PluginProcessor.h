@@ -11,7 +11,9 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -163,15 +165,106 @@ public:
     //==========================================================================
     // Audio block and diced playback (AudioBlock.cpp, DicedPlayback*.cpp)
 
+    // The value of nextRenderBeat, straightNextBeat and nextPpq that means
+    // "no position yet: start afresh". Real positions are negative during a
+    // pre-roll or with a positive track delay at the song's start, so no
+    // finite number may serve; any real position differs from this one by
+    // more than any tolerance.
+    static constexpr double startAfresh = -std::numeric_limits<double>::infinity();
+    // lastFillBar when no fill bar has been planned; bar -1 is a real bar.
+    static constexpr int noFillBar = std::numeric_limits<int>::min();
+
+    // One host block (at most the size prepareToPlay allowed for) after the
+    // bypass and non-finite guards: loop hand-over, transport, beat clock,
+    // track input, dice, trim and drive, MIX. Audio thread only.
+    void processMain (juce::AudioBuffer<float>& buffer) noexcept;
+
+    // What the play head says about one block, with the host's omissions
+    // already filled in (bpm 0 = none given).
+    struct BlockTransport
+    {
+        bool playing = false;
+        double ppq = 0.0;
+        double bpm = 0.0;
+        double beatsPerBar = 4.0;
+        double seconds = 0.0; // song time, when hasTime
+        bool hasTime = false;
+    };
+
+    // The stages of processBlock and processMain; audio thread only.
+    void processGuarded (juce::AudioBuffer<float>& buffer) noexcept;
+    void takeLoop() noexcept;
+    [[nodiscard]] BlockTransport readTransport() noexcept;
+    // Returns the beat clock before this block.
+    double advanceBeatClock (const BlockTransport& transport, int samples) noexcept;
+    void renderDice (juce::AudioBuffer<float>& buffer, const BlockTransport& transport) noexcept;
+    void startAfreshAt (double position, double beatsPerSampleNow, bool straightNow) noexcept;
+    void rollAtPass (const SliceMap& map) noexcept;
+    void trimAndDrive (juce::AudioBuffer<float>& buffer) noexcept;
+    void applyMix (juce::AudioBuffer<float>& buffer) noexcept;
+    void renderStraight (int samples) noexcept;
+
+    // Audio-side members of this area beyond the core's (audio thread and
+    // prepareToPlay only):
+    // the most samples one processMain call takes; prepareToPlay sizes every
+    // audio buffer for it, and larger host blocks run as several sub-blocks.
+    int blockCapacity = 0;
+    // samples of the host block done before the sub-block now running, so a
+    // sub-block reads the play head's position moved on by that much.
+    int subBlockOffset = 0;
+
     // (end of section)
 
     //==========================================================================
     // Fill planning (FillPlanning.cpp)
 
+    // Whether four-beat song bar `bar` carries a fill and, if so, its window in
+    // a pattern of patternBeats, amount, pitch and seed. Advances random only
+    // for a fill bar. Any thread.
+    [[nodiscard]] FillPlan fillFor (double bar, double patternBeats, juce::Random& random) const;
+
+    // Brings back the fills of a recalled pile entry (at most 8): the next fill
+    // bars replay them in turn until the live pattern changes. Message side.
+    void recallFills (const std::vector<SavedFill>& fills);
+
+    // Audio-thread steps of the dice, once per piece: plan the fill of the
+    // four-beat bar the piece starts in (position in song beats), and after
+    // rendering report the planned fill once one of its steps is heard.
+    void planFill (double position, const SliceMap& map) noexcept;
+    void reportHeardFill() noexcept;
+    // FILL EVERY's test alone: bar is the last of its group of N.
+    [[nodiscard]] bool isFillBar (double bar) const noexcept;
+    // Copies recalled fill `index`; false when a recall was rewriting the table.
+    [[nodiscard]] bool readRecalledFill (int index, SavedFill& out) const noexcept;
+
+    // One slot of the recalled-fills table: single atomics, so the audio
+    // thread never reads a half-written value.
+    struct RecalledFill
+    {
+        std::atomic<float> amount { 0.0f };
+        std::atomic<float> pitch { 0.0f };
+        std::atomic<std::uint32_t> seed { 1 };
+    };
+
+    // Odd while recallFills rewrites the table: the audio thread replays a
+    // recalled fill only when it reads the same even value before and after
+    // copying it, so a recall that overlaps the copy is never half heard.
+    std::atomic<std::uint32_t> recalledFillSequence { 0 };
+
     // (end of section)
 
     //==========================================================================
     // Track input (TrackInput.cpp)
+
+    // The track side of processMain, run once per block after the beat clock:
+    // sound runs for recording, MIX following the track, the track delay and
+    // the capture ring, THRU, and the copy of the input into trackInput.
+    // transport is the block's snapshot (tempo 120 when the host gives none);
+    // clockBefore is beatClock before this block's beats were added. Returns
+    // true when THRU is on: the input passes unchanged and the block ends
+    // there. Audio thread only.
+    [[nodiscard]] bool processTrackInput (juce::AudioBuffer<float>& buffer, const Capture::Transport& transport,
+                                          double clockBefore) noexcept;
 
     // (end of section)
 
@@ -281,7 +374,7 @@ public:
     int pileSerial = 0;
     std::array<HeardFill, 32> heardFills {};
     juce::AbstractFifo heardFillFifo { 32 };
-    std::array<SavedFill, 8> recalledFills {};
+    std::array<RecalledFill, 8> recalledFills {};
     std::atomic<int> recalledFillCount { 0 };
     std::atomic<int> recalledFillSerial { 0 };
     std::atomic<bool> recalledFillRestart { false };
@@ -325,9 +418,9 @@ public:
     int recJumpsSeen = 0;
     std::atomic<double> hostPpqEnd { 0.0 };
     int recCyclesSeen = 0;
-    double nextPpq = -1.0;
+    double nextPpq = startAfresh;
     std::atomic<double> beatsPerBar { 4.0 };
-    int lastFillBar = -1;
+    int lastFillBar = noFillBar;
     juce::Random fillRandom;
     std::map<juce::String, PendingMove> pendingMoves;
     std::map<juce::String, SeenParam> seenParams;
@@ -341,7 +434,7 @@ public:
     // Engines
     Shuffler shuffler;
     Shuffler straightShuffler;
-    double straightNextBeat = -1.0;
+    double straightNextBeat = startAfresh;
     double heardBeat = 0.0;
     double beatsPerSample = 0.0;
     bool dicedThisBlock = false;
@@ -370,7 +463,7 @@ public:
     std::shared_ptr<const LoopData> audioLoop;
     SliceMap::Ptr audioSliceMap;
     double sampleRate = 48000.0;
-    double nextRenderBeat = -1.0;
+    double nextRenderBeat = startAfresh;
     double lastPass = 0.0;
     double freeRunBeat = 0.0;
     bool lastPlayStraight = false;
