@@ -149,16 +149,143 @@ public:
 
     //==========================================================================
     // Loop sources (ProcessorLoops*.cpp)
+    //
+    // Which loop is diced. Message side only; each call takes messageLock.
+    // Every change of the loop ends in setLoop, which swaps it in under
+    // loopLock (the replaced one goes to `retired`, never freed here) and
+    // slices it anew; clearLoop is the only other writer of `loop`.
+
+    // Installs newLoop (ignored when null) and rebuilds the slices with the
+    // pattern text (empty: roll a first pattern, or straight order under KEEP).
+    void setLoop (std::shared_ptr<const LoopData> newLoop, const juce::String& patternText);
+    // One log line: prefix + ": " + name + " (<BPM> BPM, <beats> beats, <s> s)".
+    void logLoop (const juce::String& prefix);
+    // Loads an audio file as the loop; false (status text = the loader's
+    // error, nothing else changed) when it does not load.
+    bool loadFile (const juce::File& file);
+    // Sets the loop kind and the switches that go with it (GROOVE for drums,
+    // Reverse, Stutter and Drive on).
+    void setLoopKind (LoopKind kind);
+    // Makes dir the sound folder and loads its first sound that opens.
+    void loadFolder (const juce::File& dir);
+    // The sounds that previous and next step through for a file loop; empty
+    // for a starter or without a loop.
+    [[nodiscard]] juce::Array<juce::File> soundList() const;
+    // Starter loop `index` (wraps both ways).
+    void loadStarter (int index);
+    // Previous (direction < 0) or next loop.
+    void stepLoop (int direction);
+    // Moves the loop's beat count to the next value of 4, 8, 16, 32, the
+    // beats it came as and twice that.
+    void cycleLength();
+    // Dices the samples [start, end) of the loop's whole file.
+    void setRegion (int start, int end);
+    // Removes the loop, its slices and the whole pile.
+    void clearLoop();
+    // Where captures are saved and listed from; creates nothing.
+    [[nodiscard]] static juce::File captureFolder();
+    // Shared copies of the current loop and slice map, taken under loopLock.
+    // Message side (the audio thread only tries the lock).
+    [[nodiscard]] std::shared_ptr<const LoopData> loopCopy() const;
+    [[nodiscard]] SliceMap::Ptr sliceMapCopy() const;
+    // After a load has rolled its first pattern: the timer's last GROOVE and
+    // switch values become the ones the load set, so it does not roll again.
+    void takeLoadedSwitches();
 
     // (end of section)
 
     //==========================================================================
     // Slicing (Slicing.cpp)
+    //
+    // Cuts the current loop into slices, resets the live player's tables to
+    // straight order, applies patternText when it was written for this slice
+    // count (else rolls a first pattern unless KEEP is on), publishes the new
+    // map and empties the pile. Does nothing without a loop. Message side.
+    void rebuildSlices (const juce::String& patternText);
+
+    // Straight order for `steps` steps in every pattern and slice table of a
+    // player (no lock, no effect, no skip, level and pitch 0), then the step
+    // count. Allocates nothing: the audio thread uses it for straightShuffler
+    // when it takes a new map, the message side for the live player.
+    static void resetPattern (Shuffler& player, int steps) noexcept;
+
+    // The live player's tables and the map the audio thread holds must agree:
+    // while rebuildSlices rewrites the tables for a new map, the audio thread
+    // may still hold the old one. The protocol:
+    // - rebuildSlices stores 0 into liveTablesMapId, waits until no block is
+    //   inside a LiveUse, rewrites the tables (and rolls), and stores the new
+    //   map's id into liveTablesMapId under loopLock in the same hold that
+    //   publishes the map;
+    // - the audio thread wraps everything it does with the live player in one
+    //   block (render, the roll at a pass, fills, reading steps or slices) in
+    //   one LiveUse, constructed after the loop hand-over, and touches the live
+    //   player only when fits(audioSliceMap.get()) is true. When it is false
+    //   the tables belong to another map: the dice plays nothing this block
+    //   (this happens only in the instant of a re-slice, or when the try-lock
+    //   missed the new map). At hand-over of a new map the audio thread also
+    //   resets the live player (Shuffler::reset) and calls
+    //   resetPattern(straightShuffler, map->slices()).
+    class LiveUse
+    {
+    public:
+        explicit LiveUse (VantorikProcessor& owner) noexcept : processor (owner)
+        {
+            processor.liveTablesInUse.store (true);
+        }
+        ~LiveUse() { processor.liveTablesInUse.store (false); }
+        LiveUse (const LiveUse&) = delete;
+        LiveUse& operator= (const LiveUse&) = delete;
+
+        // True when the live tables were written for `map`; it stays true for
+        // the rest of this LiveUse (a rebuild waits for the LiveUse to end).
+        [[nodiscard]] bool fits (const SliceMap* map) const noexcept
+        {
+            return map != nullptr && map->id != 0 && map->id == processor.liveTablesMapId.load();
+        }
+
+    private:
+        VantorikProcessor& processor;
+    };
+
+    // Id of the map the live player's tables were written for; 0 while they
+    // are being rewritten or before the first map. (Both are sequentially
+    // consistent atomics: the pair is a Dekker handshake.)
+    std::atomic<int> liveTablesMapId { 0 };
+    // Set by the audio thread for the span of a LiveUse.
+    std::atomic<bool> liveTablesInUse { false };
 
     // (end of section)
 
     //==========================================================================
     // Pattern editing (PatternEditing.cpp)
+    //
+    // Hand edits of the live pattern. Position i is both step i (lock) and
+    // slice i (skip, volume, pitch, effect rules). Message side; each call
+    // takes messageLock, bumps changeCount and leaves a "Move: " line, at once
+    // or filed in pendingMoves for the timer to write once it has rested.
+
+    // Writes "Move: " + text to the log at once.
+    static void move (const juce::String& text);
+    // "reverse+delay" for the FxBit bits set, "none" for none.
+    [[nodiscard]] static juce::String fxNames (int bits);
+    // Files "Move: " + text under key for the timer (a newer line for the
+    // same key replaces the waiting one and restarts its rest).
+    void fileMove (const juce::String& key, const juce::String& text);
+
+    void toggleLock (int step);  // unmutes a muted box first
+    void toggleMute (int step);  // muting also unlocks
+    void setStep (int step, bool locked, bool skipped); // from a drag
+    void setSliceDb (int slice, int dB);                // clamped to -24..12
+    void setSlicePitch (int slice, int semitones);      // clamped to -12..12
+    // The slice's never and always masks, applied at once to its steps.
+    void setSliceFx (int slice, int never, int always);
+    // Switches KEEP without the timer taking it for a change to roll on.
+    void setKeep (bool keep);
+    // Rolls a new pattern now unless KEEP is on.
+    void rollNow();
+    // The seed of the next roll on either thread: n from a fetch-and-add on
+    // rollCounter, seed = (n + 1) * 0x9E3779B1 mod 2^32. Any thread.
+    [[nodiscard]] std::uint32_t takeRollSeed() noexcept;
 
     // (end of section)
 
