@@ -55,6 +55,9 @@ void VantorikProcessor::takeLoop() noexcept
         audioSliceMap = sliceMap;
         shuffler.reset();
         nextRenderBeat = startAfresh;
+        // The straight player is this thread's alone: its tables follow the
+        // map here, never from the message side.
+        resetPattern (straightShuffler, audioSliceMap != nullptr ? audioSliceMap->slices() : 0);
     }
 }
 

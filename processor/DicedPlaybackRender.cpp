@@ -16,8 +16,19 @@ void VantorikProcessor::renderDice (juce::AudioBuffer<float>& buffer, const Bloc
     buffer.clear();
     dicedThisBlock = false;
 
+    // Everything below that renders, rolls or fills the live player does so
+    // inside this use, and only when its tables were written for the map
+    // held here (see LiveUse).
+    const LiveUse use (*this);
     if (audioLoop == nullptr || audioSliceMap == nullptr || ! (audioSliceMap->lengthBeats > 0.0))
         return;
+    if (! use.fits (audioSliceMap.get()))
+    {
+        // A re-slice is rewriting the tables, or the try-lock missed the map
+        // they now belong to: the dice sits this block out and starts afresh.
+        nextRenderBeat = startAfresh;
+        return;
+    }
 
     if (bypassFull)
     {
