@@ -50,6 +50,15 @@ VantorikProcessor::VantorikProcessor (bool liteEdition)
     lastKeep = keepOn();
     lastGroove = grooveOn();
 
+    // Once every member exists, since loading sets a loop and cuts it; and
+    // before the timer starts, so the preset's values are not logged as moves.
+    // The hidden default never counts as the preset the user loaded.
+    if (! lite && hasDefaultPreset())
+    {
+        loadPreset (presetFolder().getChildFile (".Default"));
+        currentPreset = juce::File();
+    }
+
     startTimer (33);
     Log::write ("---- " + Log::name + " " + VANTORIK_VERSION_TEXT + " opened");
 }

@@ -446,10 +446,33 @@ public:
     //==========================================================================
     // Offline render (OfflineRender.cpp)
 
+    // Renders the steps (one step code each) over the current loop and slices
+    // into a seamless WAV file in the renders folder: two runs of a whole
+    // number of passes (and fill cycles), the second kept, with the saved
+    // fills of pile entry `bone`, trim and drive. Blocks the calling thread;
+    // an empty File when nothing was written.
+    [[nodiscard]] juce::File renderPattern (const std::vector<int>& steps, int bone);
+
     // (end of section)
 
     //==========================================================================
     // Presets (Presets.cpp)
+
+    // The folder that holds one sub-folder per preset (nothing is created).
+    [[nodiscard]] juce::File presetFolder() const;
+    // The preset document inside a preset folder: "<folder name>.vantorik".
+    [[nodiscard]] static juce::File presetFile (const juce::File& folder);
+    // The listed presets (not those whose names begin with '.'), in natural
+    // order of their names.
+    [[nodiscard]] juce::Array<juce::File> presetList() const;
+    [[nodiscard]] bool hasDefaultPreset() const;
+    // Saves the whole sound into folder with a copy of the loop's sample;
+    // empty on success, else the text to show. Only a preset's own folder
+    // directly inside presetFolder() (or ".Default") is accepted.
+    [[nodiscard]] juce::String savePresetTo (const juce::File& folder);
+    // Restores a preset through the saved-state path, keeping the window
+    // scale, the view, the MIX source and the bypass as they are.
+    void loadPreset (const juce::File& folder);
 
     // (end of section)
 

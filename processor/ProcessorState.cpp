@@ -1,31 +1,59 @@
+#include "engine/PatternCodec.h"
+#include "engine/StarterLoops.h"
 #include "processor/HiddenSettings.h"
-
-namespace
-{
-const juce::Identifier liteHiddenKey ("LITEHIDDEN");
-} // namespace
+#include "processor/ProcessorStateKeys.h"
 
 juce::ValueTree VantorikProcessor::currentState()
 {
     const juce::ScopedLock sl (messageLock);
 
-    // A copy: saving never changes the tree the parameters live in.
+    // A copy: saving never changes the tree the parameters live in. Keys the
+    // tree already holds (from the state restored last) keep their place and,
+    // where nothing below overrides them, their values.
     auto tree = parameters.copyState();
     if (hidden != nullptr)
     {
-        juce::ValueTree holder (liteHiddenKey);
+        juce::ValueTree holder (StateKeys::liteHidden);
         holder.appendChild (hidden->parameters.copyState(), nullptr);
         tree.appendChild (holder, nullptr);
     }
 
-    tree.setProperty ("captureBars", captureBars, nullptr);
-    tree.setProperty ("thru", thru.load(), nullptr);
+    std::shared_ptr<const LoopData> current;
+    {
+        const juce::SpinLock::ScopedLockType lock (loopLock);
+        current = loop;
+    }
+
+    if (current != nullptr)
+    {
+        juce::String reference = current->path;
+        if (current->starterIndex >= 0)
+        {
+            const auto name = StarterLoops::fileName (current->starterIndex);
+            reference = StateKeys::starterPrefix + (name.isNotEmpty() ? name : juce::String (current->starterIndex));
+        }
+        const auto wholeLength = current->full != nullptr ? current->full->getNumSamples()
+                                                          : current->audio.getNumSamples();
+        const bool whole = current->regionStart == 0 && current->regionEnd >= wholeLength;
+
+        tree.setProperty (StateKeys::loopRef, reference, nullptr);
+        tree.setProperty (StateKeys::loopName, current->name, nullptr);
+        tree.setProperty (StateKeys::beats, current->beats, nullptr);
+        tree.setProperty (StateKeys::regionStart, current->regionStart, nullptr);
+        tree.setProperty (StateKeys::regionEnd, whole ? -1 : current->regionEnd, nullptr);
+    }
+
+    tree.setProperty (StateKeys::pattern, PatternCodec::encode (shuffler), nullptr);
+    tree.setProperty (StateKeys::soundFolder, folder, nullptr);
+    tree.setProperty (StateKeys::captureBars, captureBars, nullptr);
+    tree.setProperty (StateKeys::pile2, pileText(), nullptr);
+    tree.setProperty (StateKeys::thru, thru.load(), nullptr);
     if (uiScale > 0.0)
-        tree.setProperty ("uiScale", uiScale, nullptr);
-    tree.setProperty ("advanced", advanced, nullptr);
-    tree.setProperty ("loopKind", loopKind.load(), nullptr);
-    tree.setProperty ("mixWithTrack", mixWithTrack.load(), nullptr);
-    tree.setProperty ("mixWithPinned", mixWithPinned.load(), nullptr);
+        tree.setProperty (StateKeys::uiScale, uiScale, nullptr);
+    tree.setProperty (StateKeys::advanced, advanced, nullptr);
+    tree.setProperty (StateKeys::loopKind, loopKind.load(), nullptr);
+    tree.setProperty (StateKeys::mixWithTrack, mixWithTrack.load(), nullptr);
+    tree.setProperty (StateKeys::mixWithPinned, mixWithPinned.load(), nullptr);
     return tree;
 }
 
@@ -34,58 +62,4 @@ void VantorikProcessor::getStateInformation (juce::MemoryBlock& destData)
     const juce::ScopedLock sl (messageLock);
     if (const auto xml = currentState().createXml())
         copyXmlToBinary (*xml, destData);
-}
-
-void VantorikProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    const juce::ScopedLock sl (messageLock);
-
-    // What a restore changes is the project's doing, not the user's moves.
-    quietMoves = true;
-
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
-        return;
-
-    auto tree = juce::ValueTree::fromXml (*xml);
-
-    captureBars = juce::jlimit (0, 8, (int) tree.getProperty ("captureBars", 1));
-    // A restore never leaves a recording running, whatever was saved.
-    thru = false;
-    captureRecording = false;
-    uiScale = (double) tree.getProperty ("uiScale", 0.0);
-    advanced = (bool) tree.getProperty ("advanced", false);
-    loopKind = (int) tree.getProperty ("loopKind", 0) > 0 ? 1 : 0;
-
-    if (tree.hasProperty ("mixWithTrack"))
-    {
-        mixWithTrack = (bool) tree.getProperty ("mixWithTrack");
-        mixWithPinned = (bool) tree.getProperty ("mixWithPinned", false);
-    }
-    else if (tree.hasProperty ("loop"))
-    {
-        // Older projects with a loop always blended with the track.
-        mixWithTrack = true;
-    }
-    mixWithTrackLogged = mixWithTrack.load();
-
-    if (hidden != nullptr)
-    {
-        // A state saved by the full edition has no hidden child: its own
-        // PARAM children then give the hidden values.
-        const auto holder = tree.getChildWithName (liteHiddenKey);
-        hidden->parameters.replaceState (holder.getNumChildren() > 0 ? holder.getChild (0).createCopy()
-                                                                     : tree.createCopy());
-        tree.removeChild (holder, nullptr);
-    }
-
-    parameters.replaceState (tree);
-
-    // The timer compares against these; a restore is not a change to act on.
-    lastChaos = chaos01();
-    lastKeep = keepOn();
-    lastGroove = grooveOn();
-    lastFlavours = flavours().mask();
-    lastCut = cutIndex();
-    lastSens = live.sens->load();
 }
