@@ -1,3 +1,4 @@
+#include "engine/PatternCodec.h"
 #include "processor/HiddenSettings.h"
 #include "tests/processor/StateFixture.h"
 
@@ -194,6 +195,9 @@ TEST_F (ProcessorState, LoopRegionBeatsAndSettingsComeBack)
     EXPECT_EQ (b.folder, temp.file ("loops").getFullPathName());
     EXPECT_EQ (b.folderSounds.size(), 1);
     EXPECT_EQ (b.shownText, "");
+    // Cleared afterwards, the project still names the loop it came with.
+    b.clearLoop();
+    EXPECT_EQ (stateXml (b)->getStringAttribute ("loop"), loopFile().getFullPathName());
 
     // A region that starts later keeps both ends.
     a.setLoop (LoopData::region (currentLoop (a), 12000, 60000), {});
@@ -277,4 +281,32 @@ TEST_F (ProcessorState, MissingAndUnreadableParametersTakeTheirDefaults)
                                       p.parameters.getParameter ("chaos")->getDefaultValue()) / 100.0f);
     EXPECT_FLOAT_EQ (p.raw ("swing")->load(), 50.0f);
     EXPECT_TRUE (std::isfinite (p.raw ("trim")->load()));
+}
+
+TEST_F (ProcessorState, PatternEditsAndStarredBonesComeBackOverTheSameSlices)
+{
+    VantorikProcessor a (false);
+    useFile (a, loopFile());
+    a.toggleLock (1);
+    a.setSliceDb (2, -6);
+    a.setSlicePitch (0, 5);
+    a.updatePile();
+    ASSERT_EQ (a.pile.size(), 1u);
+    a.pile[0].starred = true;
+    a.pile[0].fills.push_back ({ 0.8125f, -7.0f, 123456789u });
+    a.rollNow();
+    a.updatePile();
+    ASSERT_EQ (a.pile.size(), 2u);
+    const auto pattern = PatternCodec::encode (a.shuffler);
+
+    VantorikProcessor b (false);
+    restore (b, save (a));
+    EXPECT_EQ (PatternCodec::encode (b.shuffler), pattern);
+    // Only the starred bone is kept, with its id and its fill.
+    ASSERT_EQ (b.pile.size(), 1u);
+    EXPECT_EQ (b.pile[0].id, a.pile[0].id);
+    EXPECT_EQ (b.pile[0].steps, a.pile[0].steps);
+    ASSERT_EQ (b.pile[0].fills.size(), 1u);
+    EXPECT_EQ (b.pile[0].fills[0].seed, 123456789u);
+    EXPECT_EQ (stateXml (b)->getStringAttribute ("pile2"), stateXml (a)->getStringAttribute ("pile2"));
 }
