@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -254,6 +255,8 @@ public:
     // Set by the audio thread for the span of a LiveUse.
     std::atomic<bool> liveTablesInUse { false };
 
+    void rebuildSlices (const juce::String& patternText);
+
     // (end of section)
 
     //==========================================================================
@@ -286,6 +289,9 @@ public:
     // The seed of the next roll on either thread: n from a fetch-and-add on
     // rollCounter, seed = (n + 1) * 0x9E3779B1 mod 2^32. Any thread.
     [[nodiscard]] std::uint32_t takeRollSeed() noexcept;
+
+    static void move (const juce::String& text);
+    void rollNow();
 
     // (end of section)
 
@@ -393,15 +399,80 @@ public:
     [[nodiscard]] bool processTrackInput (juce::AudioBuffer<float>& buffer, const Capture::Transport& transport,
                                           double clockBefore) noexcept;
 
+    // Its stages, each usable alone. Audio thread only; none allocates
+    // except copyTrackInput for a block larger than trackInput holds.
+
+    // Largest magnitude in channel 0 and, when two are counted, channel 1 of
+    // the channels the processor takes in; 0 for a block marked cleared.
+    [[nodiscard]] float inputPeak (const juce::AudioBuffer<float>& block) const noexcept;
+    // The recording machine's sound runs; while the song plays, after the beat
+    // clock moved from clockBefore to clockAfter over this block.
+    void listenForSound (float peak, double clockBefore, double clockAfter) noexcept;
+    // MIX switches itself to WITH TRACK after 0.1 s of track sound, unless the
+    // source was chosen by hand.
+    void followTrackForMix (float peak, int samples) noexcept;
+    // The trackdelay parameter in whole samples at the current rate.
+    [[nodiscard]] int trackDelaySamples() const noexcept;
+    // Feeds the capture ring with the block as it came in; non-finite samples
+    // go in as zeros.
+    void recordInput (const juce::AudioBuffer<float>& block, const Capture::Transport& transport) noexcept;
+    // THRU: true when the block ends here with the input passed on untouched.
+    [[nodiscard]] bool passThru() noexcept;
+    // Keeps the block's input in trackInput as MIX's WITH TRACK signal.
+    void copyTrackInput (const juce::AudioBuffer<float>& block) noexcept;
+
     // (end of section)
 
     //==========================================================================
     // Message-thread timer and move logger (ProcessorTimer*.cpp, MoveLogger.cpp)
 
+    // One tick of the 33 ms timer, for tests that drive it by hand.
+    void runTimerTickForTests() { timerCallback(); }
+
+    // The timer's clocks: JUCE's millisecond counters, or timerClock when a
+    // test has set it (a high-resolution millisecond count).
+    [[nodiscard]] juce::uint32 timerNowMs() const;
+    [[nodiscard]] double timerNowMsHiRes() const;
+
+    // Move lines whose key has rested, parameter moves once they have rested,
+    // and the view switch (the tick's steps 2 to 5).
+    void logMoves (juce::uint32 now);
+    // Gives up a capture request that no audio or no grab answers.
+    void checkCaptureTimeout();
+    // Frees every retired loop and slice map that nothing else holds; the
+    // last owner is dropped after loopLock is released.
+    void freeRetired();
+
+    // When set, the timer reads this instead of JUCE's counters (tests only).
+    std::function<double()> timerClock;
+
     // (end of section)
 
     //==========================================================================
     // THRU and CAPTURE recording (Recording*.cpp)
+
+    // Message thread only.
+    void recStart (bool throughTrack);
+    void stopThru();
+    void recCancel();
+    void captureNow (int back, int bars);
+    void liteGrab (int bars, int back, const juce::String& reason);
+    [[nodiscard]] juce::String recStatus() const;
+    // One step of the recording state machine; the timer calls it every tick.
+    void liteTimer();
+
+    // THRU or CAPTURE recording is armed or running (LITE: liteThru).
+    [[nodiscard]] bool recordingActive() const noexcept;
+    // The host's tempo, 120 when it gives none.
+    [[nodiscard]] double recordingTempo() const noexcept;
+    // Whole bars that fit in 43 s at the current tempo, 1..8.
+    [[nodiscard]] int longestTake() const noexcept;
+    // Forgets the take's start and end; an armed recording starts again from
+    // a bar line.
+    void resetTake() noexcept;
+    // Ends THRU and CAPTURE recording and forgets the take; true when
+    // recording was active.
+    bool endRecording() noexcept;
 
     // (end of section)
 
@@ -612,7 +683,8 @@ public:
     double captureTimeoutMs = 10000.0;
     std::shared_ptr<const LoopData> audioLoop;
     SliceMap::Ptr audioSliceMap;
-    double sampleRate = 48000.0;
+    // Atomic: the timer reads it while the audio side may be re-prepared.
+    std::atomic<double> sampleRate { 48000.0 };
     double nextRenderBeat = startAfresh;
     double lastPass = 0.0;
     double freeRunBeat = 0.0;
