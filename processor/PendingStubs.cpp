@@ -1,7 +1,5 @@
 #include "processor/PluginProcessor.h"
 
-#include "engine/Log.h"
-
 // Temporary bodies for operations whose real home has not landed yet, so the
 // parts that call them build. Each goes when its own file arrives.
 
@@ -9,12 +7,3 @@
 juce::Array<juce::File> VantorikProcessor::captureList() const { return {}; }
 void VantorikProcessor::trashCaptures (const juce::Array<juce::File>&) {}
 void VantorikProcessor::handleCaptureResult() {}
-
-void VantorikProcessor::rebuildSlices (const juce::String&) {}
-
-void VantorikProcessor::move (const juce::String& text)
-{
-    Log::write ("Move: " + text);
-}
-
-void VantorikProcessor::rollNow() {}

@@ -255,8 +255,6 @@ public:
     // Set by the audio thread for the span of a LiveUse.
     std::atomic<bool> liveTablesInUse { false };
 
-    void rebuildSlices (const juce::String& patternText);
-
     // (end of section)
 
     //==========================================================================
@@ -289,9 +287,6 @@ public:
     // The seed of the next roll on either thread: n from a fetch-and-add on
     // rollCounter, seed = (n + 1) * 0x9E3779B1 mod 2^32. Any thread.
     [[nodiscard]] std::uint32_t takeRollSeed() noexcept;
-
-    static void move (const juce::String& text);
-    void rollNow();
 
     // (end of section)
 

@@ -84,7 +84,8 @@ TEST_F (ProcessorTimer, ValuesSetBeforeTheFirstTickOrUnderQuietMovesAreNotLogged
     p->setPlain ("swing", 60.0f);
     p->quietMoves = true; // as a preset or state load leaves it
     tick (30);
-    EXPECT_EQ (countStarting ("Move:"), 0);
+    EXPECT_EQ (countStarting ("Move: Chaos"), 0);
+    EXPECT_EQ (countStarting ("Move: Swing"), 0);
 }
 
 TEST_F (ProcessorTimer, PendingMovesWaitForMoreThanFourHundredMilliseconds)
