@@ -1,3 +1,4 @@
+#include "support/SteadySong.h"
 #include "tests/processor/SlicingFixture.h"
 
 #include <thread>
@@ -104,24 +105,6 @@ TEST_F (SliceMapPublishing, RepublishingMapsWhileBlocksRenderNeverMixesTwoMaps)
     EXPECT_GT (fitting.load(), 20);
 }
 
-namespace
-{
-// A song that plays on at 120 BPM, one block after the other.
-struct RunningSong final : juce::AudioPlayHead
-{
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq.load());
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-    std::atomic<double> ppq { 0.0 };
-};
-} // namespace
-
 // The same race through the processor's own audio block: every block either
 // plays the map it took with tables written for it, or sits out.
 TEST_F (SliceMapPublishing, ProcessBlocksStayWithinTheirMapWhileMapsAreRepublished)
@@ -132,7 +115,7 @@ TEST_F (SliceMapPublishing, ProcessBlocksStayWithinTheirMapWhileMapsAreRepublish
     setCut (p, 1);
     p.setPlain ("chaos", 90.0f);
     p.setPlain ("mix", 100.0f);
-    RunningSong song;
+    SteadySong song;
     p.setPlayHead (&song);
     p.prepareToPlay (rate, blockSize);
 
@@ -152,7 +135,7 @@ TEST_F (SliceMapPublishing, ProcessBlocksStayWithinTheirMapWhileMapsAreRepublish
                 for (int i = 0; i < blockSize; ++i)
                     if (! std::isfinite (buffer.getSample (ch, i)))
                         nonFinite.fetch_add (1);
-            song.ppq = song.ppq.load() + blockSize * 2.0 / rate;
+            song.advance (blockSize, rate);
             blocks.fetch_add (1);
         }
     });
