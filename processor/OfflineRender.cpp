@@ -117,7 +117,7 @@ juce::File VantorikProcessor::renderPattern (const std::vector<int>& steps, int 
     auto tempo = renderTempo.load();
     if (! (tempo > 0.0))
         tempo = sourceSamples > 0 ? source->beats * 60.0 * source->sampleRate / sourceSamples : 120.0;
-    const auto rate = sampleRate > 0.0 ? sampleRate : 48000.0;
+    const double rate = sampleRate > 0.0 ? sampleRate.load() : 48000.0;
     const auto bps = tempo / 60.0 / rate;
 
     std::vector<SavedFill> fills;
