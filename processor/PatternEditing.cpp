@@ -72,7 +72,7 @@ juce::String VantorikProcessor::fxNames (int bits)
 void VantorikProcessor::fileMove (const juce::String& key, const juce::String& text)
 {
     const juce::ScopedLock sl (messageLock);
-    pendingMoves[key] = { text, juce::Time::getMillisecondCounter() };
+    pendingMoves[key] = { text, timerNowMs() };
 }
 
 std::uint32_t VantorikProcessor::takeRollSeed() noexcept

@@ -1,6 +1,7 @@
 #include "tests/processor/ProcessorFixture.h"
 #include "tests/processor/RecordingLog.h"
 
+#include <functional>
 #include <memory>
 
 namespace
@@ -212,4 +213,70 @@ TEST_F (ProcessorTimer, RetiredObjectsAreFreedOnceNothingElseHoldsThem)
     tick();
     EXPECT_TRUE (watchHeld.expired());
     EXPECT_TRUE (p->retired.empty());
+}
+
+TEST_F (ProcessorTimer, ChangesThatAskForANewPatternRollOncePerChange)
+{
+    const auto serial = [this] { return p->shuffler.patternSerial.load(); };
+    const auto flip = [this] (const char* id) { p->setPlain (id, p->raw (id)->load() > 0.5f ? 0.0f : 1.0f); };
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        int rolls;
+    };
+    const Change changes[] = {
+        { "the first tick only looks", [] {}, 0 },
+        { "nothing changed", [] {}, 0 },
+        { "CHAOS and GROOVE in one tick", [&] { p->setPlain ("chaos", 61.0f); flip ("groove"); }, 2 },
+        { "an effect switch under KEEP", [&] { p->setPlain ("keep", 1.0f); flip ("rev"); }, 0 },
+        { "CHAOS under KEEP", [&] { p->setPlain ("chaos", 20.0f); }, 0 },
+        { "KEEP off", [&] { p->setPlain ("keep", 0.0f); }, 1 },
+        { "an effect switch", [&] { flip ("pan"); }, 1 },
+        { "two effect switches in one tick", [&] { flip ("pan"); flip ("delay"); }, 1 },
+    };
+    for (const auto& c : changes)
+    {
+        const int before = serial();
+        c.make();
+        tick();
+        EXPECT_EQ (serial() - before, c.rolls) << c.name;
+    }
+}
+
+TEST_F (ProcessorTimer, CutOrAClearSensChangeCutsTheLoopAgain)
+{
+    auto loop = std::make_shared<LoopData>();
+    loop->name = "Timer loop";
+    loop->sampleRate = 48000.0;
+    loop->audio.setSize (1, 96000);
+    loop->audio.clear();
+    loop->beats = loop->beatsOrig = 4;
+    loop->hits = { 0 };
+    loop->hitClass = { Bone::kick };
+    loop->keepAsFull();
+    p->setLoop (loop, {});
+    tick();
+    const int cuts = p->nextSliceMapId;
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> make;
+        bool recut;
+    };
+    const Change changes[] = {
+        { "nothing", [] {}, false },
+        { "SENS by 0.2", [&] { p->raw ("sens")->store (p->lastSens + 0.2f); }, false },
+        { "SENS by 0.3", [&] { p->raw ("sens")->store (p->lastSens + 0.3f); }, true },
+        { "CUT", [&] { p->setPlain ("cut", (float) ((p->cutIndex() + 1) % 3)); }, true },
+    };
+    int expected = cuts;
+    for (const auto& c : changes)
+    {
+        c.make();
+        tick();
+        expected += c.recut ? 1 : 0;
+        EXPECT_EQ (p->nextSliceMapId, expected) << c.name;
+    }
 }
