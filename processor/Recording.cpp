@@ -84,7 +84,7 @@ void VantorikProcessor::recStart (bool throughTrack)
 void VantorikProcessor::stopThru()
 {
     const juce::ScopedLock sl (messageLock);
-    if (! recordingActive() || recClickedOff.load())
+    if (! recordingActive())
         return;
     // A click while a request waits leaves the recording: a request that
     // never comes back must not hold the user in it.
@@ -93,6 +93,8 @@ void VantorikProcessor::stopThru()
         recCancel();
         return;
     }
+    if (recClickedOff.load())
+        return;
 
     liteTimer();
     if (captureWaiting || ! recordingActive())

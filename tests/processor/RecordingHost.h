@@ -87,6 +87,7 @@ public:
     double beatsPerBar = 4.0;
     double position = 0.0;   // song beat of the next block
     double silentFrom = 1e9; // song beat from which the track is silent
+    double lateBeats = 0.0;  // the track's sound arrives this much after the song
     double clockMs = 100000.0;
 
 private:
@@ -111,7 +112,7 @@ private:
         const double bps = bpm / 60.0 / rate;
         for (int i = 0; i < n; ++i)
         {
-            const float v = songPlays ? sampleAt (position + i * bps) : 0.0f;
+            const float v = songPlays ? sampleAt (position + i * bps - lateBeats) : 0.0f;
             buffer.setSample (0, i, v);
             buffer.setSample (1, i, v);
         }

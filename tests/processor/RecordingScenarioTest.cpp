@@ -136,6 +136,16 @@ const Scenario scenarios[] = {
       },
       0, 0.0, 0, "Move: THRU on: the track, recording from the next bar line" },
 
+    { "a track that sounds 50 ms late, with the delay set to match", 2,
+      [] (RecordingHost& h, VantorikProcessor& p) {
+          p.setPlain ("trackdelay", 50.0f);
+          h.lateBeats = 0.1;
+          h.playTo (10.0);
+          p.recStart (true);
+          h.playTo (24.0);
+      },
+      2, 20.0, 3, "Move: THRU: its bars are done - taking 2 bars" },
+
     { "the song stopped in the take", 2,
       [] (RecordingHost& h, VantorikProcessor& p) {
           h.playTo (0.1);

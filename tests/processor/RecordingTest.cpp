@@ -182,6 +182,7 @@ TEST_F (Recording, ClickingWhileARequestWaitsLeavesTheRecording)
     VantorikProcessor p (false);
     p.captureBars = 1;
     p.recStart (true);
+    p.recClickedOff = true; // the bar was finished and its request went out
     p.captureNow (0, 1);
     p.stopThru();
     EXPECT_FALSE (p.recordingActive());
