@@ -241,3 +241,29 @@ TEST_F (LoopSources, CapturesGoToTheEditionsOwnFolder)
     VantorikProcessor::liteFolders = true;
     EXPECT_EQ (VantorikProcessor::captureFolder(), home.getChildFile (".config/Quenmarro/VANTORIK LITE/Captures"));
 }
+
+TEST_F (LoopSources, EachLoadPutsOneBoneOnThePile)
+{
+    VantorikProcessor p (false);
+    p.runTimerTickForTests();
+    p.setPlain ("groove", 0.0f);
+    p.setPlain ("stutter", 0.0f);
+    p.runTimerTickForTests();
+
+    // The load sets GROOVE and the switches for its kind and rolls once; the
+    // ticks after it must not take those changes for a reason to roll again.
+    ASSERT_TRUE (p.loadFile (writeLoopFile (temp.file ("loops/Kit.wav"))));
+    const int serial = p.shuffler.patternSerial.load();
+    for (int tick = 0; tick < 3; ++tick)
+        p.runTimerTickForTests();
+    EXPECT_EQ (p.shuffler.patternSerial.load(), serial);
+    EXPECT_EQ (p.pile.size(), 1u);
+
+    p.setPlain ("keep", 1.0f);
+    p.runTimerTickForTests();
+    p.loadStarter (2);
+    for (int tick = 0; tick < 3; ++tick)
+        p.runTimerTickForTests();
+    EXPECT_EQ (p.pile.size(), 1u);
+    EXPECT_FALSE (p.keepOn());
+}

@@ -182,3 +182,48 @@ TEST_F (PatternEditing, RollSeedsFollowTheSharedCounter)
     EXPECT_EQ (p->takeRollSeed(), (std::uint32_t) (2ull * 0x9E3779B1ull));
     EXPECT_EQ (p->rollCounter.load(), 2);
 }
+
+TEST_F (PatternEditing, FiledLinesReachTheLogOnlyAfterMoreThan400MsOfRest)
+{
+    double now = 10000.0;
+    p->timerClock = [&now] { return now; };
+    p->pendingMoves.clear();
+
+    p->setStep (2, true, false);
+    p->setSliceDb (1, 3);
+    p->setSlicePitch (1, -2);
+    p->rollNow();
+    now += 200.0;
+    p->setStep (2, false, true); // the same box again: its line starts resting anew
+    p->setSliceDb (1, 5);
+
+    const auto movesIn = [this] {
+        juce::StringArray moves;
+        for (const auto& text : logTexts())
+            if (text.startsWith ("Move: "))
+                moves.add (text);
+        return moves;
+    };
+    const auto before = movesIn().size();
+
+    now += 200.0; // 400 ms after the pitch and the roll: not yet
+    p->runTimerTickForTests();
+    EXPECT_EQ (movesIn().size(), before);
+
+    now += 1.0;
+    p->runTimerTickForTests();
+    auto moves = movesIn();
+    ASSERT_EQ (moves.size(), before + 2);
+    // Written in key order.
+    EXPECT_EQ (moves[before], "Move: Roll: a new pattern now");
+    EXPECT_EQ (moves[before + 1], "Move: Slice 2 pitch -2 st");
+
+    now += 200.0;
+    p->runTimerTickForTests();
+    moves = movesIn();
+    ASSERT_EQ (moves.size(), before + 4);
+    EXPECT_EQ (moves[before + 2], "Move: Slice 2 volume +5 dB");
+    EXPECT_EQ (moves[before + 3], "Move: Step 3 dragged: skipped");
+    EXPECT_TRUE (p->pendingMoves.empty());
+    p->timerClock = nullptr;
+}
