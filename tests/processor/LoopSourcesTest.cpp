@@ -138,6 +138,16 @@ TEST_F (LoopSources, StepsWrapAroundTheFolderBothWays)
     p.stepLoop (+1);
     EXPECT_EQ (loopName (p), "Loop 20");
 
+    // A file of the folder that came after it was listed is not in the list:
+    // either way the first entry is tried first.
+    writeLoopFile (dir.getChildFile ("Loop 30.wav"));
+    for (const int direction : { -1, +1 })
+    {
+        ASSERT_TRUE (p.loadFile (dir.getChildFile ("Loop 30.wav")));
+        p.stepLoop (direction);
+        EXPECT_EQ (loopName (p), "Loop 5");
+    }
+
     const auto texts = logTexts();
     EXPECT_TRUE (texts.contains ("Move: Previous loop (<)"));
     EXPECT_TRUE (texts.contains ("Move: Next loop (>)"));

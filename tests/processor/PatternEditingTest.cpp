@@ -173,6 +173,13 @@ TEST_F (PatternEditing, RollNowRollsOnlyWithoutKeepAndIsAlwaysFiled)
     p->setKeep (true);
     EXPECT_TRUE (p->keepOn());
     EXPECT_TRUE (p->lastKeep);
+
+    // KEEP switched off this way is no reason for the timer to roll.
+    p->runTimerTickForTests();
+    const int held = p->shuffler.patternSerial.load();
+    p->setKeep (false);
+    p->runTimerTickForTests();
+    EXPECT_EQ (p->shuffler.patternSerial.load(), held);
 }
 
 TEST_F (PatternEditing, RollSeedsFollowTheSharedCounter)
