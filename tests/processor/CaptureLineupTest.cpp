@@ -1,0 +1,134 @@
+#include "processor/CaptureLineup.h"
+#include "support/TempHome.h"
+
+#include "engine/DrumSynth.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using drum_synth::Sound;
+
+constexpr double rate = 48000.0;
+
+// A take as the capture ring hands it over: two bars at 120 BPM (a sixteenth
+// is 6000 samples) with a lead-in and tail of 0.45 beat, the drums played
+// `lateMs` after the song's grid (negative: early). The pattern runs on
+// through lead-in and tail as a song would.
+Capture::Result take (double lateMs, std::vector<std::pair<int, Sound>> hits, int bars = 2)
+{
+    Capture::Result r;
+    r.sampleRate = rate;
+    r.bpm = 120.0;
+    r.beats = 4 * bars;
+    r.length = 96000 * bars;
+    r.fade = 10800;
+    r.audio.setSize (2, r.length + 2 * r.fade);
+    r.audio.clear();
+    const int late = (int) std::lround (lateMs * rate / 1000.0);
+    for (int bar = -1; bar <= bars; ++bar)
+        for (const auto& [sixteenth, sound] : hits)
+        {
+            const int at = r.fade + late + bar * 96000 + sixteenth * 6000;
+            if (at >= 0 && at < r.audio.getNumSamples())
+                drum_synth::add (r.audio, rate, sound, at);
+        }
+    return r;
+}
+
+// Kick, snare on two and four, hats on the eighths between.
+const std::vector<std::pair<int, Sound>> backbeat {
+    { 0, Sound::kick }, { 2, Sound::hat }, { 4, Sound::snare }, { 6, Sound::hat },
+    { 8, Sound::kick }, { 10, Sound::hat }, { 12, Sound::snare }, { 14, Sound::hat },
+};
+} // namespace
+
+TEST (CaptureLineup, MovesLateTakesLaterOnly)
+{
+    struct Case
+    {
+        double lateMs;
+        int low, high; // expected offset range in samples
+    };
+    const Case cases[] = {
+        { 20.0, 960 - 48, 960 + 48 },   // about 960: the drums' 20 ms
+        { 60.0, 2880 - 48, 2880 + 48 }, // more than a thirty-second late
+        { 2.0, 0, 0 },                  // inside the 4 ms tolerance
+        { -20.0, 0, 0 },                // early: a later fit puts the kicks off the beat
+        { -2.0, 0, 0 },
+        { 0.0, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.lateMs);
+        const int e = CaptureLineup::offset (take (c.lateMs, backbeat));
+        EXPECT_GE (e, c.low);
+        EXPECT_LE (e, c.high);
+    }
+}
+
+TEST (CaptureLineup, NeedsEnoughHitsAndAWholeTake)
+{
+    // Three hits in all, however late, line nothing up.
+    auto three = take (20.0, {});
+    for (int at : { 0, 4, 8 })
+        drum_synth::add (three.audio, rate, Sound::kick, three.fade + 960 + at * 6000);
+    EXPECT_EQ (CaptureLineup::offset (three), 0);
+
+    auto broken = take (20.0, backbeat);
+    broken.fade = 0;
+    EXPECT_EQ (CaptureLineup::offset (broken), 0);
+    broken = take (20.0, backbeat);
+    broken.beats = 0;
+    EXPECT_EQ (CaptureLineup::offset (broken), 0);
+    EXPECT_EQ (CaptureLineup::offset (take (20.0, {})), 0); // silence
+}
+
+TEST (CaptureLineup, KeepsALineUpOnlyOverDrums)
+{
+    const auto drums = take (20.0, backbeat);
+    EXPECT_TRUE (CaptureLineup::holdsDrums (Capture::cut (drums, 960), rate));
+
+    // One kick among ringing notes: fewer than two drum hits.
+    auto notes = take (20.0, { { 0, Sound::tone }, { 4, Sound::tone }, { 8, Sound::tone }, { 12, Sound::tone } }, 1);
+    drum_synth::add (notes.audio, rate, Sound::kick, notes.fade + 960 + 2 * 6000);
+    EXPECT_FALSE (CaptureLineup::holdsDrums (Capture::cut (notes, 960), rate));
+    juce::AudioBuffer<float> silent (2, 4800);
+    silent.clear();
+    EXPECT_FALSE (CaptureLineup::holdsDrums (silent, rate));
+}
+
+TEST (CaptureLineup, NudgesTheTrackDelayWithinItsRange)
+{
+    struct Case
+    {
+        float delay;
+        int samples;
+        double sampleRate;
+        float expected;
+    };
+    const Case cases[] = {
+        { 0.0f, 960, 48000.0, 20.0f },    { 12.5f, 441, 44100.0, 22.5f }, { 490.0f, 960, 48000.0, 500.0f },
+        { 500.0f, 4800, 96000.0, 500.0f }, { -95.0f, -960, 48000.0, -100.0f }, { 40.0f, 0, 48000.0, 40.0f },
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR (CaptureLineup::nudgedTrackDelay (c.delay, c.samples, c.sampleRate), c.expected, 1e-4)
+            << c.delay << " + " << c.samples;
+}
+
+TEST (CaptureLineup, NamesFilesByTimeAndTempoAndNumbersTakenOnes)
+{
+    const juce::Time when (2026, 2, 14, 21, 7, 33); // months count from 0
+    EXPECT_EQ (CaptureLineup::fileName (when, 127.6), "Capture 2026-03-14 21.07.33 128 BPM.wav");
+    EXPECT_EQ (CaptureLineup::fileName (juce::Time (2026, 0, 2, 9, 0, 5), 90.0), "Capture 2026-01-02 09.00.05 90 BPM.wav");
+
+    testing_support::TempFolder dir;
+    const auto name = CaptureLineup::fileName (when, 128.0);
+    auto first = CaptureLineup::freeFile (dir.folder(), name);
+    EXPECT_EQ (first.getFileName(), name);
+    ASSERT_TRUE (first.create());
+    auto second = CaptureLineup::freeFile (dir.folder(), name);
+    EXPECT_EQ (second.getFileName(), "Capture 2026-03-14 21.07.33 128 BPM (2).wav");
+    ASSERT_TRUE (second.create());
+    EXPECT_EQ (CaptureLineup::freeFile (dir.folder(), name).getFileName(), "Capture 2026-03-14 21.07.33 128 BPM (3).wav");
+}
