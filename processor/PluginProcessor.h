@@ -545,6 +545,9 @@ public:
     //==========================================================================
     // Editions (Editions.cpp)
 
+    // LITE: new random CHAOS and FILL LENGTH; mild after a saved capture.
+    void liteRandomize (bool mild);
+
     // (end of section)
 
     //==========================================================================

@@ -1,46 +1,16 @@
 #include "processor/CaptureLineup.h"
 #include "support/TempHome.h"
 
-#include "engine/DrumSynth.h"
+#include "DrumTake.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-using drum_synth::Sound;
-
-constexpr double rate = 48000.0;
-
-// A take as the capture ring hands it over: two bars at 120 BPM (a sixteenth
-// is 6000 samples) with a lead-in and tail of 0.45 beat, the drums played
-// `lateMs` after the song's grid (negative: early). The pattern runs on
-// through lead-in and tail as a song would.
-Capture::Result take (double lateMs, std::vector<std::pair<int, Sound>> hits, int bars = 2)
-{
-    Capture::Result r;
-    r.sampleRate = rate;
-    r.bpm = 120.0;
-    r.beats = 4 * bars;
-    r.length = 96000 * bars;
-    r.fade = 10800;
-    r.audio.setSize (2, r.length + 2 * r.fade);
-    r.audio.clear();
-    const int late = (int) std::lround (lateMs * rate / 1000.0);
-    for (int bar = -1; bar <= bars; ++bar)
-        for (const auto& [sixteenth, sound] : hits)
-        {
-            const int at = r.fade + late + bar * 96000 + sixteenth * 6000;
-            if (at >= 0 && at < r.audio.getNumSamples())
-                drum_synth::add (r.audio, rate, sound, at);
-        }
-    return r;
-}
-
-// Kick, snare on two and four, hats on the eighths between.
-const std::vector<std::pair<int, Sound>> backbeat {
-    { 0, Sound::kick }, { 2, Sound::hat }, { 4, Sound::snare }, { 6, Sound::hat },
-    { 8, Sound::kick }, { 10, Sound::hat }, { 12, Sound::snare }, { 14, Sound::hat },
-};
+using drum_take::backbeat;
+using drum_take::rate;
+using drum_take::Sound;
+using drum_take::take;
 } // namespace
 
 TEST (CaptureLineup, MovesLateTakesLaterOnly)
