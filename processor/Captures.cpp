@@ -52,25 +52,6 @@ GrabFacts factsOf (const Capture& capture)
              capture.grabBeatsPerBar, capture.grabSongBpm, capture.grabSecondsPlayed, capture.grabDelay };
 }
 
-// Forgets the take in progress, so an armed recording starts again from a
-// bar line.
-void resetTake (VantorikProcessor& p)
-{
-    p.recStartBeat = -1.0;
-    p.recEndBeat = -1.0;
-    p.recClickedOff = false;
-    p.recCycleTakeBeat = -1.0;
-}
-
-void endRecording (VantorikProcessor& p)
-{
-    p.thru = false;
-    p.captureRecording = false;
-    p.liteThru = false;
-    resetTake (p);
-    p.recWaitingForSound = false;
-}
-
 double levelDb (const juce::AudioBuffer<float>& audio)
 {
     float peak = 0.0f;
@@ -182,7 +163,7 @@ void VantorikProcessor::handleCaptureResult()
         shownText = grabError;
         ++changeCount;
         Log::write ("CAPTURE failed: " + juce::String (grabError));
-        resetTake (*this);
+        resetTake();
         return;
     }
 
@@ -192,7 +173,7 @@ void VantorikProcessor::handleCaptureResult()
         shownText = text;
         ++changeCount;
         Log::write ("CAPTURE failed: " + text);
-        endRecording (*this);
+        (void) endRecording();
     };
 
     const auto dir = captureFolder();
@@ -226,9 +207,7 @@ void VantorikProcessor::handleCaptureResult()
     loaded->beatsOrig = take.beats;
     shownText = {};
 
-    const bool wasRecording = lite ? liteThru.load() : (thru.load() || captureRecording.load());
-    endRecording (*this);
-    if (wasRecording)
+    if (endRecording())
         Log::write ("Move: " + juce::String (lite ? "THRU off: " : "Recording done: ") + juce::String (take.beats / 4)
                     + (take.beats == 4 ? " bar" : " bars") + " recorded, a new pattern");
 
