@@ -11,7 +11,8 @@ bool fileHolds (const juce::File& file, const juce::AudioBuffer<float>& buffer, 
 {
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
-    return reader != nullptr
+    const auto dataBytes = static_cast<juce::int64> (buffer.getNumChannels()) * buffer.getNumSamples() * (bitsPerSample / 8);
+    return reader != nullptr && file.getSize() >= dataBytes
            && static_cast<int> (reader->numChannels) == buffer.getNumChannels()
            && reader->lengthInSamples == buffer.getNumSamples()
            && static_cast<int> (reader->bitsPerSample) == bitsPerSample
@@ -34,9 +35,12 @@ bool writeInto (const juce::File& temp, const juce::AudioBuffer<float>& buffer, 
     stream.release(); // the writer owns it now
 
     bool ok = writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
-    ok = writer->flush() && ok;
+    ok = writer->flush() && ok; // puts the final header into the stream
+    // The writer's own close reports nothing, so the data and header go to
+    // the disk here, where a failed write or sync shows in the status.
+    rawStream->flush();
     ok = rawStream->getStatus().wasOk() && ok;
-    writer.reset(); // rewrites the header, flushes and closes
+    writer.reset(); // rewrites the same header and closes
     return ok && fileHolds (temp, buffer, sampleRate);
 }
 } // namespace

@@ -72,7 +72,18 @@ TEST (WavWriter, FailsWithoutLeavingAFile)
     const auto plain = dir.file ("plain");
     ASSERT_TRUE (plain.replaceWithText ("x"));
     EXPECT_FALSE (writeWav (plain.getChildFile ("x.wav"), buffer, 48000.0));
-    EXPECT_EQ (dir.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
+    EXPECT_EQ (dir.folder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 1);
+
+    // A folder the user may not write into (root may write anyway).
+    const auto locked = dir.file ("locked");
+    ASSERT_TRUE (locked.createDirectory());
+    ASSERT_TRUE (locked.setReadOnly (true));
+    if (! locked.hasWriteAccess())
+    {
+        EXPECT_FALSE (writeWav (locked.getChildFile ("x.wav"), buffer, 48000.0));
+        EXPECT_EQ (locked.getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0);
+    }
+    ASSERT_TRUE (locked.setReadOnly (false));
 
     // An existing file is never overwritten, and an empty buffer is refused.
     const auto taken = dir.file ("taken.wav");
