@@ -434,6 +434,8 @@ public:
     void logMoves (juce::uint32 now);
     // Gives up a capture request that no audio or no grab answers.
     void checkCaptureTimeout();
+    // Lets go of a delivered take whose request was withdrawn or timed out.
+    void dropUnaskedResult();
     // Frees every retired loop and slice map that nothing else holds; the
     // last owner is dropped after loopLock is released.
     void freeRetired();
@@ -462,11 +464,12 @@ public:
     [[nodiscard]] double recordingTempo() const noexcept;
     // Whole bars that fit in 43 s at the current tempo, 1..8.
     [[nodiscard]] int longestTake() const noexcept;
-    // Forgets the take's start and end; an armed recording starts again from
-    // a bar line.
+    // What the capture result handling does to the recording: after a grab
+    // error, resetTake() forgets the take's start and end (an armed recording
+    // starts again from a bar line); after a loaded capture, endRecording()
+    // turns THRU and CAPTURE recording off and forgets the take, returning
+    // whether recording was active.
     void resetTake() noexcept;
-    // Ends THRU and CAPTURE recording and forgets the take; true when
-    // recording was active.
     bool endRecording() noexcept;
 
     // (end of section)

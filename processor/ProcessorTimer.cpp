@@ -27,7 +27,12 @@ void VantorikProcessor::timerCallback()
     updatePile();
     noteFills();
     if (capture.resultReady.load())
-        handleCaptureResult();
+    {
+        if (captureWaiting)
+            handleCaptureResult();
+        else
+            dropUnaskedResult();
+    }
     checkCaptureTimeout();
     liteTimer();
 
@@ -144,4 +149,13 @@ void VantorikProcessor::freeRetired()
         retired.erase (kept, retired.end());
     }
     // freed drops the last owners here, after the lock.
+}
+
+void VantorikProcessor::dropUnaskedResult()
+{
+    // A take whose request was cancelled, re-armed over or given up after the
+    // audio thread had already grabbed it: loading it now would replace the
+    // loop behind the user's back and end a recording they armed afresh.
+    capture.resultReady.store (false);
+    Log::write ("CAPTURE dropped a take that nothing waited for any more");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processor/PluginProcessor.h"
+#include "tests/processor/ProcessorFixture.h"
 
 #include <cmath>
 
@@ -170,4 +171,20 @@ private:
     Head head;
     juce::AudioBuffer<float> buffer;
     double songMs = 0.0;
+};
+
+// Recording tests keep the captures they make in their own folder.
+class RecordingTest : public ProcessorTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessorTest::SetUp();
+        VantorikProcessor::captureFolderForTests = temp.file ("captures");
+    }
+    void TearDown() override
+    {
+        VantorikProcessor::captureFolderForTests = juce::File();
+        ProcessorTest::TearDown();
+    }
 };

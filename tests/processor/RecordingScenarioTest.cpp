@@ -6,7 +6,7 @@
 
 namespace
 {
-using RecordingScenario = ProcessorTest;
+using RecordingScenario = RecordingTest;
 
 struct Scenario
 {

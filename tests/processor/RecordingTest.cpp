@@ -4,7 +4,7 @@
 
 namespace
 {
-using Recording = ProcessorTest;
+using Recording = RecordingTest;
 } // namespace
 
 TEST_F (Recording, TheLongestTakeIsTheWholeBarsOfFortyThreeSecondsAtMostEight)
@@ -188,4 +188,22 @@ TEST_F (Recording, ClickingWhileARequestWaitsLeavesTheRecording)
     EXPECT_FALSE (p.recordingActive());
     EXPECT_FALSE (p.captureWaiting);
     EXPECT_EQ (p.capture.requestBars.load(), 0);
+}
+
+TEST_F (Recording, ATakeGrabbedBeforeTheUserCancelledIsDropped)
+{
+    VantorikProcessor p (false);
+    RecordingHost host (p);
+    p.captureBars = 1;
+    host.playBeats (0.1);
+    p.recStart (true);
+    host.playTo (4.1); // the request went out and the ring has taken it
+    ASSERT_TRUE (p.captureWaiting);
+    ASSERT_EQ (p.capture.requestBars.load(), 0);
+
+    p.recCancel();
+    host.playBeats (1.0);
+    EXPECT_TRUE (host.delivered.ready);
+    EXPECT_FALSE (p.capture.resultReady.load());
+    EXPECT_EQ (linesStarting ("CAPTURE dropped a take"), 1);
 }
