@@ -207,3 +207,22 @@ TEST_F (Recording, ATakeGrabbedBeforeTheUserCancelledIsDropped)
     EXPECT_FALSE (p.capture.resultReady.load());
     EXPECT_EQ (linesStarting ("CAPTURE dropped a take"), 1);
 }
+
+TEST_F (Recording, AFinishedTakeBecomesTheLoopAndEndsTheRecording)
+{
+    VantorikProcessor p (false);
+    RecordingHost host (p);
+    p.captureBars = 2;
+    host.playTo (4.1);
+    p.recStart (true);
+    host.playTo (14.0);
+
+    EXPECT_FALSE (p.recordingActive());
+    EXPECT_FALSE (p.thru.load());
+    EXPECT_FALSE (p.captureWaiting);
+    EXPECT_EQ (p.recStatus(), "");
+    const juce::SpinLock::ScopedLockType lock (p.loopLock);
+    ASSERT_NE (p.loop, nullptr);
+    EXPECT_EQ (p.loop->beats, 8);
+    EXPECT_EQ (linesStarting ("Move: Recording done: 2 bars recorded, a new pattern"), 1);
+}
