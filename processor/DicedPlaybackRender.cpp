@@ -142,6 +142,7 @@ void VantorikProcessor::startAfreshAt (double position, double bps, bool straigh
     const SliceMap& map = *audioSliceMap;
     const double length = map.lengthBeats;
 
+    playbackRestarts.fetch_add (1);
     shuffler.reset();
     drive.reset();
     lastFillBar = noFillBar;

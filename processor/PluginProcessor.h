@@ -340,6 +340,9 @@ public:
     // samples of the host block done before the sub-block now running, so a
     // sub-block reads the play head's position moved on by that much.
     int subBlockOffset = 0;
+    // fresh starts of playback so far (reset, priming, pass re-taken); the
+    // audio thread counts them, anyone may read: steady playback adds none.
+    std::atomic<int> playbackRestarts { 0 };
 
     // (end of section)
 
