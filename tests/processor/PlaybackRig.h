@@ -37,8 +37,7 @@ struct PlaybackRig
     void set (const char* id, float plain) { processor->setPlain (id, plain); }
 
     // Publishes a click loop of `beats` beats (16 slices per four beats) as a
-    // loader would, with the live and the straight player set to play it in
-    // order.
+    // loader would, with the live player's tables written for it in order.
     void loadClicks (int beats = 4)
     {
         GridSlices grid;
@@ -58,18 +57,11 @@ struct PlaybackRig
                     loop->audio.setSample (ch, map->startSamples[(size_t) s] + i, (0.3f + 0.6f * s / grid.slices) * std::exp (-i / 60.0f));
         loop->hits = map->startSamples;
 
-        for (auto* player : { &processor->shuffler, &processor->straightShuffler })
-        {
-            player->steps = grid.slices;
-            for (int i = 0; i < grid.slices; ++i)
-            {
-                player->stepSlice[(size_t) i] = i;
-                player->stepFx[(size_t) i] = 0;
-            }
-        }
+        VantorikProcessor::resetPattern (processor->shuffler, grid.slices);
         const juce::SpinLock::ScopedLockType lock (processor->loopLock);
         processor->loop = loop;
         processor->sliceMap = map;
+        processor->liveTablesMapId = map->id;
     }
 
     // One host block of `samples` (the rig's block size by default) with the
