@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -14,6 +15,16 @@ constexpr double crossfadeSeconds = 0.01;
 constexpr double levelSeconds = 0.25;
 constexpr float dcPole = 0.9995f;
 constexpr float fadedOut = 1.0e-4f;
+
+// The sum of squares in double precision, in four running sums so that the
+// additions do not wait on each other.
+double energy (const float* x, int n) noexcept
+{
+    double sums[4] {};
+    for (int i = 0; i < n; ++i)
+        sums[i & 3] += (double) x[i] * (double) x[i];
+    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
 
 // The shaping of one oversampled sample once its bands are split.
 struct Curve
@@ -153,12 +164,8 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     for (int ch = 0; ch < channels; ++ch)
     {
         const float* in = buffer.getReadPointer (ch, offset);
-        float* dry = dryCopy.getWritePointer (ch);
-        for (int i = 0; i < n; ++i)
-        {
-            dry[i] = in[i];
-            dryEnergy += (double) in[i] * (double) in[i];
-        }
+        std::memcpy (dryCopy.getWritePointer (ch), in, sizeof (float) * (size_t) n);
+        dryEnergy += energy (in, n);
     }
     const bool steady = smoother.stepsLeft <= 0;
     for (int i = 0; i < n; ++i)
@@ -182,14 +189,15 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         float* le1 = lowEven[(size_t) second].data();
         float* lo1 = lowOdd[(size_t) second].data();
         float s0 = low[0], s1 = low[(size_t) second];
+        const float c = bandCoeff; // a local, or every store below would reload it
         for (int i = 0; i < n; ++i)
         {
-            s0 += (e0[i] - s0) * bandCoeff;
-            s1 += (e1[i] - s1) * bandCoeff;
+            s0 += (e0[i] - s0) * c;
+            s1 += (e1[i] - s1) * c;
             le0[i] = s0;
             le1[i] = s1;
-            s0 += (o0[i] - s0) * bandCoeff;
-            s1 += (o1[i] - s1) * bandCoeff;
+            s0 += (o0[i] - s0) * c;
+            s1 += (o1[i] - s1) * c;
             lo0[i] = s0;
             lo1[i] = s1;
         }
@@ -228,21 +236,45 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), buffer.getWritePointer (ch, offset), n);
 
     // Remove the DC that the lopsided curve leaves.
+    // Both channels in one pass, as with the low band: two independent chains.
     double wetEnergy = 0.0;
-    for (int ch = 0; ch < channels; ++ch)
     {
-        float* y = buffer.getWritePointer (ch, offset);
-        float px = dcIn[(size_t) ch], py = dcOut[(size_t) ch];
-        for (int i = 0; i < n; ++i)
+        float* y0 = buffer.getWritePointer (0, offset);
+        float* y1 = buffer.getWritePointer (channels - 1, offset);
+        float px0 = dcIn[0], py0 = dcOut[0];
+        float px1 = dcIn[1], py1 = dcOut[1];
+        if (channels == 2)
         {
-            const float x = y[i];
-            py = x - px + dcPole * py;
-            px = x;
-            y[i] = py;
-            wetEnergy += (double) py * (double) py;
+            for (int i = 0; i < n; ++i)
+            {
+                const float x0 = y0[i], x1 = y1[i];
+                py0 = x0 - px0 + dcPole * py0;
+                py1 = x1 - px1 + dcPole * py1;
+                px0 = x0;
+                px1 = x1;
+                y0[i] = py0;
+                y1[i] = py1;
+            }
         }
-        dcIn[(size_t) ch] = px;
-        dcOut[(size_t) ch] = py;
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float x0 = y0[i];
+                py0 = x0 - px0 + dcPole * py0;
+                px0 = x0;
+                y0[i] = py0;
+            }
+        }
+        dcIn[0] = px0;
+        dcOut[0] = py0;
+        if (channels == 2)
+        {
+            dcIn[1] = px1;
+            dcOut[1] = py1;
+        }
+        for (int ch = 0; ch < channels; ++ch)
+            wetEnergy += energy (buffer.getReadPointer (ch, offset), n);
     }
 
     // The gain that gives back the loudness of the dry signal.
@@ -253,19 +285,26 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     const int lag = latencySamples;
     for (int ch = 0; ch < channels; ++ch)
     {
+        // The line holds lag + 4 + block size samples, so the n new ones never
+        // reach the n oldest that leave: write them all, then read (in runs
+        // that wrap at the end of the line).
         float* line = dryLine[(size_t) ch].data();
         float* dry = dryCopy.getWritePointer (ch);
-        int w = dryWrite;
-        int r = w - lag < 0 ? w - lag + size : w - lag;
-        for (int i = 0; i < n; ++i)
+        const int r = dryWrite - lag < 0 ? dryWrite - lag + size : dryWrite - lag;
+        const auto copyRing = [size, n] (float* ring, int at, const float* from) noexcept
         {
-            line[w] = dry[i];
-            dry[i] = line[r];
-            if (++w == size)
-                w = 0;
-            if (++r == size)
-                r = 0;
-        }
+            const int first = std::min (n, size - at);
+            std::memcpy (ring + at, from, sizeof (float) * (size_t) first);
+            std::memcpy (ring, from + first, sizeof (float) * (size_t) (n - first));
+        };
+        const auto readRing = [size, n] (const float* ring, int at, float* to) noexcept
+        {
+            const int first = std::min (n, size - at);
+            std::memcpy (to, ring + at, sizeof (float) * (size_t) first);
+            std::memcpy (to + first, ring, sizeof (float) * (size_t) (n - first));
+        };
+        copyRing (line, dryWrite, dry);
+        readRing (line, r, dry);
     }
     dryWrite = (dryWrite + n) % size;
 
@@ -280,6 +319,25 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     float* out1 = channels == 2 ? buffer.getWritePointer (1, offset) : nullptr;
     const float* dry0 = dryCopy.getReadPointer (0);
     const float* dry1 = dryCopy.getReadPointer (1);
+    const bool crossfadeHeld = (crossfade >= 1.0f && fadeStep > 0.0f) || (crossfade <= 0.0f && fadeStep < 0.0f);
+    if (crossfadeHeld)
+    {
+        // The crossfade sits at an end and stays there: one value for the
+        // whole piece, and loops without a running state that vectorise.
+        const float x = crossfade;
+        const auto mix = [n, x, oldLevel, levelStep] (float* out, const float* dry) noexcept
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float gain = oldLevel + levelStep * (float) i;
+                out[i] = dry[i] + (out[i] * gain - dry[i]) * x;
+            }
+        };
+        mix (out0, dry0);
+        if (out1 != nullptr)
+            mix (out1, dry1);
+        return;
+    }
     for (int i = 0; i < n; ++i)
     {
         crossfade = juce::jlimit (0.0f, 1.0f, crossfade + fadeStep);

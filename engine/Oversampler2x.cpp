@@ -20,11 +20,52 @@ void splitHalfBand (float transition, float stopbandDb, std::vector<float>& even
     centre = fir[order / 2];
 }
 
-// acc[i] += c * src[i] for the whole block: one tap, vectorised.
-inline void addTap (float* acc, const float* src, float c, int n) noexcept
+using Floats = float __attribute__ ((vector_size (16)));
+constexpr int lanes = 4, vectors = 4, run = lanes * vectors; // 16 outputs held in registers
+
+inline Floats load (const float* p) noexcept
 {
-    for (int i = 0; i < n; ++i)
-        acc[i] += c * src[i];
+    Floats v;
+    std::memcpy (&v, p, sizeof v);
+    return v;
+}
+
+inline void store (float* p, Floats v) noexcept
+{
+    std::memcpy (p, &v, sizeof v);
+}
+
+// out[i] = start[i] + sum over q of taps[q] * src[i - q], the taps added in
+// order q = 0, 1, ... for every output. Sixteen outputs at a time stay in
+// registers for all the taps, so a tap costs a load, a multiply and an add per
+// four outputs instead of a pass over the whole block through memory.
+template <typename Start>
+void filter (float* out, const float* src, const float* taps, int count, int n, Start start) noexcept
+{
+    int i = 0;
+    for (; i + run <= n; i += run)
+    {
+        Floats acc[vectors] {};
+        for (int v = 0; v < vectors; ++v)
+            for (int l = 0; l < lanes; ++l)
+                acc[v][l] = start (i + v * lanes + l);
+        for (int q = 0; q < count; ++q)
+        {
+            const float c = taps[q];
+            const float* x = src + i - q;
+            for (int v = 0; v < vectors; ++v)
+                acc[v] += c * load (x + v * lanes);
+        }
+        for (int v = 0; v < vectors; ++v)
+            store (out + i + v * lanes, acc[v]);
+    }
+    for (; i < n; ++i)
+    {
+        float acc = start (i);
+        for (int q = 0; q < count; ++q)
+            acc += taps[q] * src[i - q];
+        out[i] = acc;
+    }
 }
 } // namespace
 
@@ -68,9 +109,7 @@ void Oversampler2x::up (int channel, const float* in, int n, float* even, float*
     float* x = line + upHistory; // x[-upHistory .. -1] is the history
     std::memcpy (x, in, sizeof (float) * (size_t) n);
 
-    std::fill (even, even + n, 0.0f);
-    for (int q = 0; q <= upHistory; ++q)
-        addTap (even, x - q, upTaps[(size_t) q], n);
+    filter (even, x, upTaps.data(), upHistory + 1, n, [] (int) { return 0.0f; });
     for (int i = 0; i < n; ++i)
         odd[i] = upCentre * x[i - upDelay];
 
@@ -86,10 +125,9 @@ void Oversampler2x::down (int channel, const float* even, const float* odd, floa
     std::memcpy (e, even, sizeof (float) * (size_t) n);
     std::memcpy (o, odd, sizeof (float) * (size_t) n);
 
-    for (int i = 0; i < n; ++i)
-        out[i] = downCentre * o[i - downDelay];
-    for (int q = 0; q <= downHistory; ++q)
-        addTap (out, e - q, downTaps[(size_t) q], n);
+    const float centre = downCentre;
+    const float* delayedOdd = o - downDelay;
+    filter (out, e, downTaps.data(), downHistory + 1, n, [centre, delayedOdd] (int i) { return centre * delayedOdd[i]; });
 
     std::memmove (eLine, eLine + n, sizeof (float) * (size_t) downHistory);
     std::memmove (oLine, oLine + n, sizeof (float) * (size_t) oddHistory);

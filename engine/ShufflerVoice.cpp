@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The voices: slot choice, mix set-up, release and the per-sample work of
 // reading the loop with windowed-sinc interpolation.
@@ -18,22 +19,99 @@ bool isReleasing (const Shuffler::Voice& v) noexcept
 
 // The kernel for one fractional read position and speed: 2h weights of the
 // windowed sinc, widened for speeds above 1 so that pitched-up slices do not
-// alias.
+// alias. A pitched voice moves its fraction every sample and builds this every
+// sample, so the loop carries no chain from tap to tap: the taps are looked up
+// first and summed afterwards, four at a time.
 void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
 {
-    const auto& sinc = Dsp::Sinc::get();
+    const auto& table = Dsp::Sinc::get().table;
     const int h = r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80);
     const double k = (1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r;
+    // Table positions: y zero crossings sit at 128 y (a power of two, so the
+    // scaling rounds exactly as y itself did).
+    const double step = k * Dsp::Sinc::perCrossing;
+    constexpr double end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
     kernel.frac = frac;
     kernel.speed = r;
     kernel.h = h;
-    kernel.sum = 0.0;
-    for (int j = 0; j < 2 * h; ++j)
+    double* weights = kernel.weights.data();
+    const int taps = 2 * h;
+    for (int j = 0; j < taps; ++j)
     {
-        const double weight = sinc.at (std::abs ((double) (j - h + 1) - frac) * k);
-        kernel.weights[(size_t) j] = weight;
-        kernel.sum += weight;
+        const double scaled = std::abs ((double) (j - h + 1) - frac) * step;
+        const int i = std::min ((int) scaled, (int) end);
+        const float f = (float) (scaled - i);
+        const float a = table[(size_t) i], b = table[(size_t) i + 1];
+        weights[j] = scaled < end ? (double) (a + f * (b - a)) : 0.0;
     }
+    double sums[4] {};
+    int j = 0;
+    for (; j + 4 <= taps; j += 4)
+        for (int q = 0; q < 4; ++q)
+            sums[q] += weights[j + q];
+    for (; j < taps; ++j)
+        sums[j & 3] += weights[j];
+    kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+}
+
+// The kernel applied to both channels, in four running sums per channel so
+// that the additions do not wait on each other: sum q takes the taps j with
+// j mod 4 = q, and they meet as (0 + 1) + (2 + 3).
+template <typename Index>
+void applyKernel (const double* weights, int taps, const float* left, const float* right, Index at,
+                  double& outLeft, double& outRight) noexcept
+{
+    double l[4] {}, r[4] {};
+    for (int j = 0; j < taps; ++j)
+    {
+        const int i = at (j);
+        l[j & 3] += weights[j] * (double) left[i];
+        r[j & 3] += weights[j] * (double) right[i];
+    }
+    outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+    outRight = (r[0] + r[1]) + (r[2] + r[3]);
+}
+
+// The same sums over contiguous samples, two taps per vector (plain SSE2
+// has no packed float-to-double dot product the compiler would find alone).
+using Doubles = double __attribute__ ((vector_size (16)));
+using Floats = float __attribute__ ((vector_size (8)));
+
+inline Doubles widen (const float* p) noexcept
+{
+    Floats f;
+    std::memcpy (&f, p, sizeof f);
+    return __builtin_convertvector (f, Doubles);
+}
+
+inline Doubles pair (const double* p) noexcept
+{
+    Doubles d;
+    std::memcpy (&d, p, sizeof d);
+    return d;
+}
+
+void applyKernelInside (const double* weights, int taps, const float* left, const float* right,
+                        double& outLeft, double& outRight) noexcept
+{
+    Doubles l01 {}, l23 {}, r01 {}, r23 {};
+    int j = 0;
+    for (; j + 4 <= taps; j += 4)
+    {
+        const Doubles w01 = pair (weights + j), w23 = pair (weights + j + 2);
+        l01 += w01 * widen (left + j);
+        l23 += w23 * widen (left + j + 2);
+        r01 += w01 * widen (right + j);
+        r23 += w23 * widen (right + j + 2);
+    }
+    if (j < taps) // taps is even: two are left for sums 0 and 1
+    {
+        const Doubles w01 = pair (weights + j);
+        l01 += w01 * widen (left + j);
+        r01 += w01 * widen (right + j);
+    }
+    outLeft = (l01[0] + l01[1]) + (l23[0] + l23[1]);
+    outRight = (r01[0] + r01[1]) + (r23[0] + r23[1]);
 }
 
 // Reads both channels at x (0 <= x < length). A voice at a steady speed 1
@@ -59,23 +137,18 @@ void interpolate (Shuffler::Kernel& kernel, const float* left, const float* righ
     const int first = base - h + 1;
     if (first >= 0 && base + h < length)
     {
-        for (int j = 0; j < 2 * h; ++j)
-        {
-            sumLeft += kernel.weights[(size_t) j] * left[first + j];
-            sumRight += kernel.weights[(size_t) j] * right[first + j];
-        }
+        applyKernelInside (kernel.weights.data(), 2 * h, left + first, right + first, sumLeft, sumRight);
     }
     else
     {
         // Near the ends the taps wrap round the loop.
-        for (int j = 0; j < 2 * h; ++j)
-        {
-            int i = (first + j) % length;
-            if (i < 0)
-                i += length;
-            sumLeft += kernel.weights[(size_t) j] * left[i];
-            sumRight += kernel.weights[(size_t) j] * right[i];
-        }
+        applyKernel (kernel.weights.data(), 2 * h, left, right,
+                     [first, length] (int j)
+                     {
+                         const int i = (first + j) % length;
+                         return i < 0 ? i + length : i;
+                     },
+                     sumLeft, sumRight);
     }
     if (kernel.sum != 0.0)
     {
@@ -203,7 +276,8 @@ void Shuffler::voiceStep (Voice& v, const Pass& pass, float dry[2], float reverb
     if (! v.active)
         return;
 
-    double x = std::fmod (readPos, (double) length);
+    // Mostly the position is inside the audio already, and fmod would return it unchanged.
+    double x = readPos >= 0.0 && readPos < length ? readPos : std::fmod (readPos, (double) length);
     if (x < 0.0)
         x += length;
     if (! (x < length)) // a tiny negative remainder rounded up to the length
