@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The voices: slot choice, mix set-up, release and the per-sample work of
 // reading the loop with windowed-sinc interpolation.
 
@@ -17,41 +21,82 @@ bool isReleasing (const Shuffler::Voice& v) noexcept
     return v.fadeLeft > 0 && v.fadeStep < 0.0f;
 }
 
+// Two lanes of doubles, floats and ints (GCC's vector types: plain SSE2 on
+// x86-64, and portable where there is no such unit).
+using Doubles = double __attribute__ ((vector_size (16)));
+using Floats = float __attribute__ ((vector_size (8)));
+using Ints = int __attribute__ ((vector_size (8)));
+using Masks = long long __attribute__ ((vector_size (16)));
+
+inline Doubles widen (const float* p) noexcept
+{
+#if defined(__SSE2__)
+    return (Doubles) _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) p)));
+#else
+    Floats f;
+    std::memcpy (&f, p, sizeof f);
+    return __builtin_convertvector (f, Doubles);
+#endif
+}
+
+inline Doubles pair (const double* p) noexcept
+{
+    Doubles d;
+    std::memcpy (&d, p, sizeof d);
+    return d;
+}
+
 // The kernel for one fractional read position and speed: 2h weights of the
 // windowed sinc, widened for speeds above 1 so that pitched-up slices do not
 // alias. A pitched voice moves its fraction every sample and builds this every
-// sample, so the loop carries no chain from tap to tap: the taps are looked up
-// first and summed afterwards, four at a time.
+// sample, so two taps go at a time and nothing chains from tap to tap. Each
+// weight is the table read exactly as Dsp::Sinc::at reads it.
 void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
 {
-    const auto& table = Dsp::Sinc::get().table;
+    const float* pairs = Dsp::Sinc::get().pairs.data();
     const int h = r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80);
     const double k = (1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r;
     // Table positions: y zero crossings sit at 128 y (a power of two, so the
     // scaling rounds exactly as y itself did).
     const double step = k * Dsp::Sinc::perCrossing;
-    constexpr double end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
+    constexpr int end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
     kernel.frac = frac;
     kernel.speed = r;
     kernel.h = h;
     double* weights = kernel.weights.data();
-    const int taps = 2 * h;
-    for (int j = 0; j < taps; ++j)
+    const int taps = 2 * h; // even
+
+    const Doubles fracs = { frac, frac }, steps = { step, step }, ends = { (double) end, (double) end };
+    const Ints lastEntry = { end, end };
+    const Masks noSign = { 0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll };
+    Doubles offsets = { (double) (1 - h), (double) (2 - h) }; // n - floor(x) for taps j and j + 1
+    const Doubles two = { 2.0, 2.0 };
+    for (int j = 0; j < taps; j += 2)
     {
-        const double scaled = std::abs ((double) (j - h + 1) - frac) * step;
-        const int i = std::min ((int) scaled, (int) end);
-        const float f = (float) (scaled - i);
-        const float a = table[(size_t) i], b = table[(size_t) i + 1];
-        weights[j] = scaled < end ? (double) (a + f * (b - a)) : 0.0;
+        const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
+        const Doubles scaled = distance * steps;
+        Ints i = __builtin_convertvector (scaled, Ints);
+        i = i > lastEntry ? lastEntry : i;
+        const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
+        const float* p0 = pairs + 2 * i[0];
+        const float* p1 = pairs + 2 * i[1];
+        const Floats value = { p0[0], p1[0] }, slope = { p0[1], p1[1] };
+        const Doubles w = __builtin_convertvector (value + f * slope, Doubles);
+        const Doubles kept = (Doubles) ((Masks) w & (Masks) (scaled < ends));
+        std::memcpy (weights + j, &kept, sizeof kept);
+        offsets += two;
     }
-    double sums[4] {};
+    // Four running sums, sum q taking the weights j with j mod 4 = q.
+    Doubles sums01 {}, sums23 {};
     int j = 0;
     for (; j + 4 <= taps; j += 4)
-        for (int q = 0; q < 4; ++q)
-            sums[q] += weights[j + q];
-    for (; j < taps; ++j)
-        sums[j & 3] += weights[j];
-    kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    {
+        sums01 += pair (weights + j);
+        sums23 += pair (weights + j + 2);
+    }
+    if (j < taps)
+        sums01 += pair (weights + j);
+    kernel.sum = (sums01[0] + sums01[1]) + (sums23[0] + sums23[1]);
 }
 
 // The kernel applied to both channels, in four running sums per channel so
@@ -72,25 +117,7 @@ void applyKernel (const double* weights, int taps, const float* left, const floa
     outRight = (r[0] + r[1]) + (r[2] + r[3]);
 }
 
-// The same sums over contiguous samples, two taps per vector (plain SSE2
-// has no packed float-to-double dot product the compiler would find alone).
-using Doubles = double __attribute__ ((vector_size (16)));
-using Floats = float __attribute__ ((vector_size (8)));
-
-inline Doubles widen (const float* p) noexcept
-{
-    Floats f;
-    std::memcpy (&f, p, sizeof f);
-    return __builtin_convertvector (f, Doubles);
-}
-
-inline Doubles pair (const double* p) noexcept
-{
-    Doubles d;
-    std::memcpy (&d, p, sizeof d);
-    return d;
-}
-
+// The same sums over contiguous samples, two taps per vector.
 void applyKernelInside (const double* weights, int taps, const float* left, const float* right,
                         double& outLeft, double& outRight) noexcept
 {

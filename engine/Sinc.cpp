@@ -36,6 +36,11 @@ Sinc::Sinc()
         table[(size_t) i] = (float) (sinc * window);
     }
     table[(size_t) points - 1] = 0.0f;
+    for (size_t i = 0; i + 1 < (size_t) points; ++i)
+    {
+        pairs[2 * i] = table[i];
+        pairs[2 * i + 1] = table[i + 1] - table[i];
+    }
 }
 
 const Sinc& Sinc::get()

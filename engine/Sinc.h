@@ -31,6 +31,9 @@ public:
     }
 
     std::array<float, points> table {};
+    // Entry i and the step to entry i + 1 side by side (for i = 0..2048), so
+    // that one load fetches both ends of an interpolation.
+    std::array<float, 2 * (points - 1)> pairs {};
 
 private:
     Sinc();
