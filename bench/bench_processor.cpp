@@ -1,0 +1,78 @@
+// The whole audio callback: processBlock at 48 kHz stereo with a starter kit
+// playing under a 120 BPM host, every effect and the drive on, a fill every
+// bar, new patterns at the passes CHAOS asks for, and MIX at 50 % WITH LOOP
+// (so the straight player runs too). Blocks of 64 and 512 samples at CHAOS 0,
+// 50 and 100 %. The "realtime" counter is seconds of audio per second of CPU:
+// how many times faster than real time one instance runs on one core.
+#include "engine/StarterLoops.h"
+#include "processor/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace
+{
+constexpr double rate = 48000.0;
+
+struct Host final : juce::AudioPlayHead
+{
+    double ppq = 0.0;
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (120.0);
+        info.setPpqPosition (ppq);
+        info.setTimeSignature (TimeSignature { 4, 4 });
+        return info;
+    }
+};
+
+void processBlock (benchmark::State& state)
+{
+    const int block = (int) state.range (0);
+    const auto chaos = (float) state.range (1);
+
+    Host host;
+    auto processor = std::make_unique<VantorikProcessor> (false);
+    auto& p = *processor;
+    p.setPlayHead (&host);
+    p.setPlain ("chaos", chaos);
+    p.setPlain ("keep", 0.0f);
+    p.setPlain ("fillevery", 1.0f);
+    p.setPlain ("mix", 50.0f);
+    for (const char* id : { "rev", "pitch", "pan", "filter", "stutter", "volume", "reverb", "delay", "drive" })
+        p.setPlain (id, 1.0f);
+    p.mixWithTrack = false;
+    p.mixWithPinned = true;
+    p.prepareToPlay (rate, block);
+    p.setLoop (StarterLoops::kit (0), {});
+
+    juce::AudioBuffer<float> buffer (2, block);
+    juce::MidiBuffer midi;
+    for (auto _ : state)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        host.ppq += block * 2.0 / rate;
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    p.setPlayHead (nullptr);
+
+    state.counters["realtime"] =
+        benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
+}
+} // namespace
+
+BENCHMARK (processBlock)->ArgsProduct ({ { 64, 512 }, { 0, 50, 100 } })->ArgNames ({ "block", "chaos" })->MinTime (1.0);
+
+int main (int argc, char** argv)
+{
+    // The processor runs a timer and reads the settings; JUCE must be up.
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
