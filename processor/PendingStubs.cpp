@@ -2,6 +2,3 @@
 
 // Temporary bodies for operations whose real home has not landed yet, so the
 // parts that call them build. Each goes when its own file arrives.
-
-// Editions: the LITE dice arrive with Editions.cpp.
-void VantorikProcessor::liteRandomize (bool) {}

@@ -552,7 +552,12 @@ public:
     // Editions (Editions.cpp)
 
     // LITE: new random CHAOS and FILL LENGTH; mild after a saved capture.
+    // Draws from the system generator; the second form from the one given.
     void liteRandomize (bool mild);
+    void liteRandomize (bool mild, juce::Random& random);
+    // The LITE window's dice: stops THRU while it is armed; with a loop, new
+    // CHAOS and fill length and a new pattern at once; without one, arms THRU.
+    void liteClick();
 
     // (end of section)
 
