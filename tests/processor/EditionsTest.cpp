@@ -6,14 +6,6 @@ namespace
 class Editions : public StateTest
 {
 protected:
-    juce::StringArray logLines() const
-    {
-        juce::StringArray lines;
-        lines.addLines (Log::fileForTests.loadFileAsString());
-        lines.removeEmptyStrings();
-        return lines;
-    }
-
     static int chaosPercent (const VantorikProcessor& p) { return juce::roundToInt (p.chaos01() * 100.0f); }
 
     // A LITE instance with a loop and THRU no longer armed, as after a

@@ -7,14 +7,6 @@ using Set = juce::AudioChannelSet;
 
 class ProcessorCore : public ProcessorTest
 {
-protected:
-    juce::StringArray logLines() const
-    {
-        juce::StringArray lines;
-        lines.addLines (Log::fileForTests.loadFileAsString());
-        lines.removeEmptyStrings();
-        return lines;
-    }
 };
 
 // Counts what the host would hear of gestures and value changes.

@@ -19,5 +19,14 @@ protected:
         VantorikProcessor::liteFolders = false;
     }
 
+    // The lines the processors of this test have logged.
+    juce::StringArray logLines() const
+    {
+        juce::StringArray lines;
+        lines.addLines (Log::fileForTests.loadFileAsString());
+        lines.removeEmptyStrings();
+        return lines;
+    }
+
     testing_support::TempFolder temp { "processor" };
 };

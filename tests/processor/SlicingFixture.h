@@ -63,13 +63,6 @@ protected:
 
     static void setCut (VantorikProcessor& p, int index) { p.setPlain ("cut", (float) index); }
 
-    juce::StringArray logLines() const
-    {
-        juce::StringArray lines;
-        lines.addLines (Log::fileForTests.loadFileAsString());
-        lines.removeEmptyStrings();
-        return lines;
-    }
 
     // The log's lines without their time stamps.
     juce::StringArray logTexts() const
