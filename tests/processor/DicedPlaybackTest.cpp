@@ -245,4 +245,34 @@ TEST_F (DicedPlaybackTest, SteadyPlaybackNeverRestarts)
         EXPECT_GT (loudest, 0.1);
     }
 }
+// The Play button with the song stopped plays the loop straight from its
+// first beat at the loop's own tempo; a song that starts and stops takes the
+// button off.
+TEST_F (DicedPlaybackTest, ThePlayButtonPlaysTheLoopStraightWhileTheSongIsStopped)
+{
+    PlaybackRig rig;
+    rig.loadClicks();
+    auto& p = *rig.processor;
+    auto changed = std::make_shared<LoopData> (*p.loop);
+    changed->beats = 5; // its own tempo: 5 beats in two seconds, 150 BPM
+    p.loop = changed;
+    rig.head.playing = false;
+    rig.head.ppq = 37.0;
+
+    EXPECT_EQ (rig.run().getMagnitude (0, 512), 0.0f); // stopped: silence
+    p.playStraight = true;
+    EXPECT_GT (rig.run().getMagnitude (0, 512), 0.1f); // beat 0's burst
+    EXPECT_EQ (p.renderTempo.load(), 150.0);
+    EXPECT_NEAR (p.freeRunBeat, 512 * 150.0 / 60.0 / PlaybackRig::rate, 1.0e-12);
+    EXPECT_TRUE (p.diceRunning.load());
+
+    rig.head.playing = true;
+    rig.run();
+    EXPECT_TRUE (p.playStraight.load());
+    rig.head.playing = false;
+    rig.run();
+    EXPECT_FALSE (p.playStraight.load());
+    EXPECT_FALSE (p.diceRunning.load());
+}
 } // namespace
+

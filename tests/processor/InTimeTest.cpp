@@ -59,4 +59,28 @@ TEST_F (InTimeTest, TheDicedLoopPlaysOnTheHostsGridAtItsTempo)
         EXPECT_EQ (rig.processor->renderTempo.load(), bpm);
     }
 }
+// MIX WITH LOOP's second signal, the loop played straight, is on the grid
+// too: with MIX at 0 it is all that is heard.
+TEST_F (InTimeTest, TheStraightLoopOfMixWithLoopPlaysOnTheGrid)
+{
+    PlaybackRig rig;
+    rig.set ("mix", 0.0f);
+    rig.processor->prepareToPlay (PlaybackRig::rate, 512);
+    rig.processor->mixWithPinned = true;
+    rig.loadClicks();
+    rig.head.bpm = 150.0;
+
+    const double samplesPerStep = 0.25 * 60.0 / 150.0 * PlaybackRig::rate;
+    std::vector<float> left;
+    while ((double) left.size() < 16 * samplesPerStep)
+    {
+        const auto& out = rig.run();
+        left.insert (left.end(), out.getReadPointer (0), out.getReadPointer (0) + out.getNumSamples());
+    }
+    left.resize ((size_t) (16 * samplesPerStep - 200.0));
+    const auto found = onsets (left);
+    ASSERT_EQ ((int) found.size(), 16);
+    for (int k = 0; k < 16; ++k)
+        EXPECT_NEAR (found[(size_t) k], k * samplesPerStep, PlaybackRig::rate * 0.001) << "step " << k;
+}
 } // namespace
