@@ -210,6 +210,7 @@ struct SteadyCase
     double bpm;   // 0: the host gives none
     bool givesTime;
     int loopBeatsInUse; // beats the loop counts as (its own tempo follows)
+    float trackDelayMs = 0.0f;
 };
 
 TEST_F (DicedPlaybackTest, SteadyPlaybackNeverRestarts)
@@ -217,7 +218,7 @@ TEST_F (DicedPlaybackTest, SteadyPlaybackNeverRestarts)
     const SteadyCase cases[] = {
         { "from the song start", 0.0, 120.0, false, 4 },
         { "from a pre-roll two beats before the start", -2.0, 120.0, false, 4 },
-        { "with a 100 ms track delay at the start", 0.0, 97.0, false, 4 },
+        { "with a 100 ms track delay at the start", 0.0, 97.0, false, 4, 100.0f },
         { "host with a time but no tempo, loop at 150", 0.0, 0.0, true, 5 },
         { "host with a position but no tempo", 3.0, 0.0, false, 5 },
     };
@@ -232,8 +233,7 @@ TEST_F (DicedPlaybackTest, SteadyPlaybackNeverRestarts)
             changed->beats = c.loopBeatsInUse;
             rig.processor->loop = changed;
         }
-        if (std::string (c.name).find ("track delay") != std::string::npos)
-            rig.set ("trackdelay", 100.0f);
+        rig.set ("trackdelay", c.trackDelayMs);
         rig.head.ppq = c.startPpq;
         rig.head.bpm = c.bpm;
         rig.head.givesTime = c.givesTime;
