@@ -67,6 +67,10 @@ VantorikProcessor::~VantorikProcessor()
 {
     // First, so no tick runs while the members go.
     stopTimer();
+    // A Linux client may delete us on a host thread while the plug-in's own
+    // message thread is inside a tick; the tick holds messageLock throughout,
+    // so taking it here waits for that tick to finish.
+    const juce::ScopedLock sl (messageLock);
 }
 
 const juce::String VantorikProcessor::getName() const { return "VANTORIK"; }
