@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 // The voices: slot choice, mix set-up, release and the per-sample work of
 // reading the loop with windowed-sinc interpolation.
@@ -21,37 +18,37 @@ bool isReleasing (const Shuffler::Voice& v) noexcept
     return v.fadeLeft > 0 && v.fadeStep < 0.0f;
 }
 
-// Two lanes of doubles, floats and ints (GCC's vector types: plain SSE2 on
-// x86-64, and portable where there is no such unit).
-using Doubles = double __attribute__ ((vector_size (16)));
-using Floats = float __attribute__ ((vector_size (8)));
-using Ints = int __attribute__ ((vector_size (8)));
-using Masks = long long __attribute__ ((vector_size (16)));
+// Four lanes of doubles, floats and ints: GCC's vector types, two SSE2
+// registers each on plain x86-64 and one AVX2 register where the processor
+// has it (the kernel functions come in both forms, chosen when the program
+// loads; the arithmetic and its order are the same in both, and neither uses
+// fused multiply-adds, so both give the same bits).
+using Doubles = double __attribute__ ((vector_size (32)));
+using Floats = float __attribute__ ((vector_size (16)));
+using Ints = int __attribute__ ((vector_size (16)));
+using Masks = long long __attribute__ ((vector_size (32)));
 
-inline Doubles widen (const float* p) noexcept
-{
-#if defined(__SSE2__)
-    return (Doubles) _mm_cvtps_pd (_mm_castsi128_ps (_mm_loadl_epi64 ((const __m128i*) p)));
+// Load-time selection needs GCC's function clones; sanitizer builds, whose
+// runtime starts after such choices are made, keep the one plain form.
+#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__)
+    #define VANTORIK_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
 #else
-    Floats f;
-    std::memcpy (&f, p, sizeof f);
-    return __builtin_convertvector (f, Doubles);
+    #define VANTORIK_WIDE_CLONES
 #endif
-}
 
-inline Doubles pair (const double* p) noexcept
+template <typename Vector, typename Element>
+inline void loadLanes (Vector& v, const Element* p) noexcept
 {
-    Doubles d;
-    std::memcpy (&d, p, sizeof d);
-    return d;
+    std::memcpy (&v, p, sizeof v);
 }
 
 // The kernel for one fractional read position and speed: 2h weights of the
 // windowed sinc, widened for speeds above 1 so that pitched-up slices do not
 // alias. A pitched voice moves its fraction every sample and builds this every
-// sample, so two taps go at a time and nothing chains from tap to tap. Each
-// weight is the table read exactly as Dsp::Sinc::at reads it.
-void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
+// sample, so four taps go at a time and nothing chains from tap to tap. Each
+// weight is the table read exactly as Dsp::Sinc::at reads it; the weights are
+// summed in four running sums, sum q taking the taps j with j mod 4 = q.
+VANTORIK_WIDE_CLONES void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
 {
     const float* pairs = Dsp::Sinc::get().pairs.data();
     const int h = r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80);
@@ -64,14 +61,14 @@ void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
     kernel.speed = r;
     kernel.h = h;
     double* weights = kernel.weights.data();
-    const int taps = 2 * h; // even
+    const int taps = 2 * h; // even: the last group may hold only two
 
-    const Doubles fracs = { frac, frac }, steps = { step, step }, ends = { (double) end, (double) end };
-    const Ints lastEntry = { end, end };
-    const Masks noSign = { 0x7FFFFFFFFFFFFFFFll, 0x7FFFFFFFFFFFFFFFll };
-    Doubles offsets = { (double) (1 - h), (double) (2 - h) }; // n - floor(x) for taps j and j + 1
-    const Doubles two = { 2.0, 2.0 };
-    for (int j = 0; j < taps; j += 2)
+    const Doubles fracs = frac - Doubles {}, steps = step - Doubles {}, ends = (double) end - Doubles {};
+    const Ints lastEntry = end - Ints {};
+    const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
+    Doubles offsets = { (double) (1 - h), (double) (2 - h), (double) (3 - h), (double) (4 - h) }; // n - floor(x)
+    Doubles sums {};
+    for (int j = 0; j < taps; j += 4)
     {
         const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
         const Doubles scaled = distance * steps;
@@ -80,23 +77,24 @@ void buildKernel (Shuffler::Kernel& kernel, double frac, double r) noexcept
         const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
         const float* p0 = pairs + 2 * i[0];
         const float* p1 = pairs + 2 * i[1];
-        const Floats value = { p0[0], p1[0] }, slope = { p0[1], p1[1] };
-        const Doubles w = __builtin_convertvector (value + f * slope, Doubles);
-        const Doubles kept = (Doubles) ((Masks) w & (Masks) (scaled < ends));
-        std::memcpy (weights + j, &kept, sizeof kept);
-        offsets += two;
+        const float* p2 = pairs + 2 * i[2];
+        const float* p3 = pairs + 2 * i[3];
+        const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
+        Doubles w = __builtin_convertvector (value + f * slope, Doubles);
+        w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
+        if (j + 4 <= taps)
+        {
+            std::memcpy (weights + j, &w, sizeof w);
+            sums += w;
+        }
+        else
+        {
+            std::memcpy (weights + j, &w, 2 * sizeof (double));
+            sums += Doubles { w[0], w[1], 0.0, 0.0 };
+        }
+        offsets += 4.0;
     }
-    // Four running sums, sum q taking the weights j with j mod 4 = q.
-    Doubles sums01 {}, sums23 {};
-    int j = 0;
-    for (; j + 4 <= taps; j += 4)
-    {
-        sums01 += pair (weights + j);
-        sums23 += pair (weights + j + 2);
-    }
-    if (j < taps)
-        sums01 += pair (weights + j);
-    kernel.sum = (sums01[0] + sums01[1]) + (sums23[0] + sums23[1]);
+    kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
 
 // The kernel applied to both channels, in four running sums per channel so
@@ -117,28 +115,31 @@ void applyKernel (const double* weights, int taps, const float* left, const floa
     outRight = (r[0] + r[1]) + (r[2] + r[3]);
 }
 
-// The same sums over contiguous samples, two taps per vector.
-void applyKernelInside (const double* weights, int taps, const float* left, const float* right,
-                        double& outLeft, double& outRight) noexcept
+// The same sums over contiguous samples, four taps per vector.
+VANTORIK_WIDE_CLONES void applyKernelInside (const double* weights, int taps, const float* left, const float* right,
+                                             double& outLeft, double& outRight) noexcept
 {
-    Doubles l01 {}, l23 {}, r01 {}, r23 {};
+    Doubles l {}, r {};
     int j = 0;
     for (; j + 4 <= taps; j += 4)
     {
-        const Doubles w01 = pair (weights + j), w23 = pair (weights + j + 2);
-        l01 += w01 * widen (left + j);
-        l23 += w23 * widen (left + j + 2);
-        r01 += w01 * widen (right + j);
-        r23 += w23 * widen (right + j + 2);
+        Doubles w;
+        Floats x, y;
+        loadLanes (w, weights + j);
+        loadLanes (x, left + j);
+        loadLanes (y, right + j);
+        l += w * __builtin_convertvector (x, Doubles);
+        r += w * __builtin_convertvector (y, Doubles);
     }
     if (j < taps) // taps is even: two are left for sums 0 and 1
     {
-        const Doubles w01 = pair (weights + j);
-        l01 += w01 * widen (left + j);
-        r01 += w01 * widen (right + j);
+        l[0] += weights[j] * (double) left[j];
+        l[1] += weights[j + 1] * (double) left[j + 1];
+        r[0] += weights[j] * (double) right[j];
+        r[1] += weights[j + 1] * (double) right[j + 1];
     }
-    outLeft = (l01[0] + l01[1]) + (l23[0] + l23[1]);
-    outRight = (r01[0] + r01[1]) + (r23[0] + r23[1]);
+    outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+    outRight = (r[0] + r[1]) + (r[2] + r[3]);
 }
 
 // Reads both channels at x (0 <= x < length). A voice at a steady speed 1
