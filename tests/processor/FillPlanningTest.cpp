@@ -111,10 +111,18 @@ std::vector<VantorikProcessor::HeardFill> playBars (PlaybackRig& rig, int bars)
 
 TEST_F (FillPlanningTest, EachFillBarIsPlannedOnceAndReportedOnceHeard)
 {
-    for (const auto& [everyIndex, every] : { std::pair { 1, 1 }, { 2, 2 }, { 3, 4 }, { 4, 8 } })
+    struct Case
     {
-        SCOPED_TRACE (every);
+        int everyIndex, every, numerator, denominator;
+    };
+    // FILL's bars are four beats whatever the host's bar: 6/8 changes nothing.
+    for (const auto& [everyIndex, every, numerator, denominator] :
+         { Case { 1, 1, 4, 4 }, { 2, 2, 4, 4 }, { 3, 4, 4, 4 }, { 4, 8, 4, 4 }, { 1, 1, 6, 8 } })
+    {
+        SCOPED_TRACE (testing::Message() << every << " in " << numerator << "/" << denominator);
         PlaybackRig rig;
+        rig.head.numerator = numerator;
+        rig.head.denominator = denominator;
         rig.set ("fillevery", (float) everyIndex);
         rig.set ("chaos", 50.0f);
         rig.loadClicks();
