@@ -13,6 +13,7 @@ using Text = ProcessorStateText;
 // No loop of ours counts more beats than this; a larger number in a state is
 // damage, and slicing or rendering it would take the machine down.
 constexpr int maxBeats = 1024;
+constexpr double maxScale = 10.0;
 
 // A copy of `source` as a tree of the parameter tree's type, whatever case
 // the saved tag had, in which every parameter of `apvts` has a PARAM child
@@ -138,7 +139,10 @@ void VantorikProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A restore never leaves a recording running, whatever was saved.
     thru = false;
     captureRecording = false;
-    uiScale = juce::jmax (0.0, Text::readDouble (keys, StateKeys::uiScale, 0.0));
+    // A window scale no screen could show is damage: the window then takes
+    // the settings file's scale, as with none saved.
+    const auto savedScale = Text::readDouble (keys, StateKeys::uiScale, 0.0);
+    uiScale = savedScale > 0.0 && savedScale <= maxScale ? savedScale : 0.0;
     advanced = Text::readBool (keys, StateKeys::advanced, false);
     loopKind = Text::readInt (keys, StateKeys::loopKind, 0) > 0 ? 1 : 0;
 

@@ -310,3 +310,27 @@ TEST_F (ProcessorState, PatternEditsAndStarredBonesComeBackOverTheSameSlices)
     EXPECT_EQ (b.pile[0].fills[0].seed, 123456789u);
     EXPECT_EQ (stateXml (b)->getStringAttribute ("pile2"), stateXml (a)->getStringAttribute ("pile2"));
 }
+
+TEST_F (ProcessorState, OnlyTheLegacyPileIsReadInItsOldStepForm)
+{
+    VantorikProcessor a (false);
+    useFile (a, loopFile());
+    const auto slices = a.shuffler.steps.load();
+    ASSERT_GT (slices, 1);
+    juce::StringArray tail;
+    for (int i = 1; i < slices; ++i)
+        tail.add (juce::String (i));
+    auto xml = stateXml (a);
+    xml->removeAttribute ("pile2");
+    xml->setAttribute ("pile", "4:65539," + tail.joinIntoString (","));
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+
+    VantorikProcessor b (false);
+    restore (b, block);
+    ASSERT_EQ (b.pile.size(), 1u);
+    EXPECT_EQ (b.pile[0].id, 4);
+    EXPECT_TRUE (b.pile[0].starred);
+    // Slice 3 with the old reverse bit moved into the step word.
+    EXPECT_EQ (b.pile[0].steps[0], StepCode::pack (3, StepFx::reverse));
+}

@@ -106,7 +106,7 @@ TEST_F (StateFuzz, DamagedStatesRestoreWhatTheyCanAndNeverBreakTheProcessor)
             // restores.
             EXPECT_GE (p.captureBars, 0);
             EXPECT_LE (p.captureBars, 8);
-            EXPECT_TRUE (std::isfinite (p.uiScale));
+            EXPECT_TRUE (p.uiScale >= 0.0 && p.uiScale <= 10.0) << p.uiScale;
             for (auto* parameter : p.getParameters())
                 ASSERT_TRUE (std::isfinite (parameter->getValue())) << "round " << round;
             EXPECT_TRUE (std::isfinite (p.chaos01()));
