@@ -1,6 +1,7 @@
 #include "engine/Drive.h"
 
 #include "engine/FastTanh.h"
+#include "engine/WideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,6 +49,28 @@ struct Curve
         return x + (shaped - x) * wet;
     }
 };
+
+// The curve over the two phases of one channel, at one amount for the whole
+// piece or at the amount of each base-rate sample.
+VANTORIK_WIDE_CLONES void shapeSteady (float* e, float* o, const float* le, const float* lo, int n, float amount) noexcept
+{
+    const Curve curve (amount);
+    for (int i = 0; i < n; ++i)
+    {
+        e[i] = curve.apply (e[i], le[i]);
+        o[i] = curve.apply (o[i], lo[i]);
+    }
+}
+
+VANTORIK_WIDE_CLONES void shapeRamp (float* e, float* o, const float* le, const float* lo, int n, const float* ramp) noexcept
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const Curve curve (ramp[i]);
+        e[i] = curve.apply (e[i], le[i]);
+        o[i] = curve.apply (o[i], lo[i]);
+    }
+}
 } // namespace
 
 void Drive::Smoother::setTarget (float newTarget) noexcept
@@ -213,23 +236,9 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
             const float* le = lowEven[(size_t) ch].data();
             const float* lo = lowOdd[(size_t) ch].data();
             if (steady)
-            {
-                const Curve curve (ramp[0]);
-                for (int i = 0; i < n; ++i)
-                {
-                    e[i] = curve.apply (e[i], le[i]);
-                    o[i] = curve.apply (o[i], lo[i]);
-                }
-            }
+                shapeSteady (e, o, le, lo, n, ramp[0]);
             else
-            {
-                for (int i = 0; i < n; ++i)
-                {
-                    const Curve curve (ramp[(size_t) i]);
-                    e[i] = curve.apply (e[i], le[i]);
-                    o[i] = curve.apply (o[i], lo[i]);
-                }
-            }
+                shapeRamp (e, o, le, lo, n, ramp.data());
         }
     }
     for (int ch = 0; ch < channels; ++ch)

@@ -1,5 +1,7 @@
 #include "engine/Oversampler2x.h"
 
+#include "engine/WideClones.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
@@ -20,17 +22,17 @@ void splitHalfBand (float transition, float stopbandDb, std::vector<float>& even
     centre = fir[order / 2];
 }
 
-using Floats = float __attribute__ ((vector_size (16)));
-constexpr int lanes = 4, vectors = 4, run = lanes * vectors; // 16 outputs held in registers
+// Eight lanes: two SSE2 registers on plain x86-64, one AVX2 register where
+// the processor has it.
+using Floats = float __attribute__ ((vector_size (32)));
+constexpr int lanes = 8, vectors = 2, run = lanes * vectors; // 16 outputs held in registers
 
-inline Floats load (const float* p) noexcept
+inline void load (Floats& v, const float* p) noexcept
 {
-    Floats v;
     std::memcpy (&v, p, sizeof v);
-    return v;
 }
 
-inline void store (float* p, Floats v) noexcept
+inline void store (float* p, const Floats& v) noexcept
 {
     std::memcpy (p, &v, sizeof v);
 }
@@ -40,7 +42,7 @@ inline void store (float* p, Floats v) noexcept
 // registers for all the taps, so a tap costs a load, a multiply and an add per
 // four outputs instead of a pass over the whole block through memory.
 template <typename Start>
-void filter (float* out, const float* src, const float* taps, int count, int n, Start start) noexcept
+VANTORIK_WIDE_CLONES void filter (float* out, const float* src, const float* taps, int count, int n, Start start) noexcept
 {
     int i = 0;
     for (; i + run <= n; i += run)
@@ -54,7 +56,11 @@ void filter (float* out, const float* src, const float* taps, int count, int n, 
             const float c = taps[q];
             const float* x = src + i - q;
             for (int v = 0; v < vectors; ++v)
-                acc[v] += c * load (x + v * lanes);
+            {
+                Floats y;
+                load (y, x + v * lanes);
+                acc[v] += c * y;
+            }
         }
         for (int v = 0; v < vectors; ++v)
             store (out + i + v * lanes, acc[v]);

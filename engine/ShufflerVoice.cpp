@@ -2,6 +2,7 @@
 
 #include "engine/ShufflerPass.h"
 #include "engine/Sinc.h"
+#include "engine/WideClones.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,13 +29,6 @@ using Floats = float __attribute__ ((vector_size (16)));
 using Ints = int __attribute__ ((vector_size (16)));
 using Masks = long long __attribute__ ((vector_size (32)));
 
-// Load-time selection needs GCC's function clones; sanitizer builds, whose
-// runtime starts after such choices are made, keep the one plain form.
-#if defined(__x86_64__) && defined(__GNUC__) && ! defined(__clang__) && ! defined(__SANITIZE_ADDRESS__)
-    #define VANTORIK_WIDE_CLONES __attribute__ ((target_clones ("avx2", "default")))
-#else
-    #define VANTORIK_WIDE_CLONES
-#endif
 
 template <typename Vector, typename Element>
 inline void loadLanes (Vector& v, const Element* p) noexcept
