@@ -103,13 +103,8 @@ juce::File VantorikProcessor::renderPattern (const std::vector<int>& steps, int 
 
     Log::write ("Move: " + Log::fmt ("DRAG WAV: bone %d", bone));
 
-    std::shared_ptr<const LoopData> source;
-    SliceMap::Ptr map;
-    {
-        const juce::SpinLock::ScopedLockType lock (loopLock);
-        source = loop;
-        map = sliceMap;
-    }
+    const auto source = loopCopy();
+    const auto map = sliceMapCopy();
     if (source == nullptr || map == nullptr || map->slices() != (int) steps.size() || map->lengthBeats <= 0.0)
         return {};
 

@@ -86,11 +86,7 @@ juce::String VantorikProcessor::savePresetTo (const juce::File& folder)
 {
     const juce::ScopedLock sl (messageLock);
 
-    std::shared_ptr<const LoopData> current;
-    {
-        const juce::SpinLock::ScopedLockType lock (loopLock);
-        current = loop;
-    }
+    const auto current = loopCopy();
 
     if (! isPresetPlace (folder, presetFolder()))
         return "Not a preset folder: " + folder.getFullPathName();

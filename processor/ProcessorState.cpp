@@ -18,11 +18,7 @@ juce::ValueTree VantorikProcessor::currentState()
         tree.appendChild (holder, nullptr);
     }
 
-    std::shared_ptr<const LoopData> current;
-    {
-        const juce::SpinLock::ScopedLockType lock (loopLock);
-        current = loop;
-    }
+    const auto current = loopCopy();
 
     if (current != nullptr)
     {
