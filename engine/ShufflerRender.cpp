@@ -21,12 +21,14 @@ bool Shuffler::swingOn() const noexcept
 
 int Shuffler::resolveSkipping (int slice, int n) const noexcept
 {
-    const int first = std::clamp (slice, 0, n - 1);
+    // Every sample asks this, so the walk wraps by a comparison, not a division.
+    int s = std::clamp (slice, 0, n - 1);
     for (int k = 0; k < n; ++k)
     {
-        const int s = (first + k) % n;
         if (read (sliceSkipped, s) == 0)
             return s;
+        if (++s == n)
+            s = 0;
     }
     return -1;
 }
