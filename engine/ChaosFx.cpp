@@ -1,5 +1,7 @@
 #include "engine/ChaosFx.h"
 
+#include "engine/WideClones.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
@@ -161,7 +163,7 @@ void ChaosFx::computeBand (float a) noexcept
     lowPass = design (6000.0 * std::pow (4.0, -(double) a), q, false);
 }
 
-void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
+VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float* reverbRight,
                        const float* delayLeft, const float* delayRight,
                        float* outLeft, float* outRight,
                        int n, double echoTime, double echoSpan) noexcept
