@@ -43,7 +43,10 @@ void addPercent (ParameterList& list, const char* id, const char* name, float lo
                                                                  defaultValue, attributes));
 }
 
-ParameterList allParameters()
+// mixDefault: the LITE edition declares its starting MIX as MIX's default,
+// because LV2 hosts put every port to its declared default after loading,
+// over whatever the constructor set.
+ParameterList allParameters (float mixDefault)
 {
     ParameterList list;
     addPercent (list, "chaos", "Chaos", 0.0f, 100.0f, 25.0f, &Params::parseChaos);
@@ -77,7 +80,7 @@ ParameterList allParameters()
         juce::AudioParameterFloatAttributes().withStringFromValueFunction ([] (float v, int) { return Params::formatSemis (v); })));
 
     addPercent (list, "sens", "Sens", 0.0f, 100.0f, 50.0f, &Params::parseChaos);
-    addPercent (list, "mix", "Mix", 0.0f, 100.0f, 100.0f, &Params::parseChaos);
+    addPercent (list, "mix", "Mix", 0.0f, 100.0f, mixDefault, &Params::parseChaos);
     addPercent (list, "swing", "Swing", 50.0f, 75.0f, 50.0f, &Params::parseSwing);
     addSwitch (list, "bypass", "Bypass", false);
     return list;
@@ -93,7 +96,7 @@ bool onLiteFace (const juce::String& id)
 juce::AudioProcessorValueTreeState::ParameterLayout VantorikProcessor::createLayout (int which)
 {
     Layout layout;
-    for (auto& parameter : allParameters())
+    for (auto& parameter : allParameters (which == 1 ? Params::liteMix : 100.0f))
     {
         const auto face = onLiteFace (parameter->getParameterID());
         if (which == 0 || (which == 1 && face) || (which == 2 && ! face))

@@ -42,4 +42,7 @@ struct Params
     // TRIM at or below this many dB is OFF (silence), not a gain.
     static constexpr float trimOffBelow = -24.25f;
     static constexpr float trimLowest = -24.5f;
+
+    // The LITE edition starts at MIX 40 (and declares it as MIX's default).
+    static constexpr float liteMix = 40.0f;
 };

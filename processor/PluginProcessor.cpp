@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/Log.h"
+#include "processor/Params.h"
 #include "processor/HiddenSettings.h"
 
 juce::File VantorikProcessor::captureFolderForTests;
@@ -40,7 +41,7 @@ VantorikProcessor::VantorikProcessor (bool liteEdition)
         mixWithPinned = true;
         mixWithTrack = true;
         setNotifyingHost (findParameter ("chaos"), 30.0f);
-        setNotifyingHost (findParameter ("mix"), 40.0f);
+        setNotifyingHost (findParameter ("mix"), Params::liteMix);
         setNotifyingHost (findParameter ("cut"), 2.0f);
         liteThru = true;
     }

@@ -114,16 +114,18 @@ TEST_P (PluginHosting, ShowsItsParametersWithNamesDefaultsAndTexts)
         EXPECT_EQ (plugin->getBypassParameter(), bypass);
     }
     EXPECT_FLOAT_EQ (bypass->getDefaultValue(), 0.0f);
-    EXPECT_FLOAT_EQ (mix->getDefaultValue(), 1.0f);
     if (std::get<0> (GetParam()))
     {
-        // The LITE edition starts at CUT 1/8 and MIX 40. JUCE's LV2 host puts
-        // every parameter to its declared default on loading, MIX to 100.
+        // The LITE edition starts at CUT 1/8 and MIX 40 in every format: LV2
+        // hosts put each port to its declared default after loading, so 40 is
+        // LITE's declared MIX default.
         EXPECT_NEAR (cut->getValue(), 2.0f / 3.0f, 1.0e-4);
-        EXPECT_NEAR (mix->getValue(), isVst3() ? 0.4f : 1.0f, 1.0e-4);
+        EXPECT_NEAR (mix->getValue(), 0.4f, 1.0e-4);
+        EXPECT_NEAR (mix->getDefaultValue(), 0.4f, 1.0e-4);
     }
     else
     {
+        EXPECT_FLOAT_EQ (mix->getDefaultValue(), 1.0f);
         EXPECT_NEAR (cut->getDefaultValue(), 2.0f / 3.0f, 1.0e-4);
         auto* chaos = byName (*plugin, "Chaos");
         auto* trim = byName (*plugin, "Trim");
