@@ -195,4 +195,8 @@ TEST (ParameterLayout, TypedTextsAndTheirFallbacks)
     EXPECT_NEAR (typed (h, "trim", "\xe2\x88\x92" "6"), -6.0f, 1.0e-4);
     EXPECT_NEAR (typed (h, "trackdelay", "12.3"), 12.3f, 1.0e-3);
     EXPECT_NEAR (typed (h, "transpose", "-3.25"), -3.25f, 1.0e-4);
+
+    // The LITE face's MIX falls back to its own starting value.
+    Holder lite (1);
+    EXPECT_FLOAT_EQ (typed (lite, "mix", "abc"), 40.0f);
 }
