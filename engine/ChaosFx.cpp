@@ -49,12 +49,13 @@ struct Phasor
 {
     double s = 0.0, c = 1.0, stepS = 0.0, stepC = 1.0;
 
-    void anchor (double phase, double step) noexcept
+    // turn: the sine and cosine of the step.
+    void anchor (double phase, std::pair<double, double> turn) noexcept
     {
         s = std::sin (phase);
         c = std::cos (phase);
-        stepS = std::sin (step);
-        stepC = std::cos (step);
+        stepS = turn.first;
+        stepC = turn.second;
     }
     void advance() noexcept
     {
@@ -113,6 +114,7 @@ void ChaosFx::prepare (double sampleRate)
         secondDelay[k].allocate (len.secondDelays[k] + 4 + chunk);
     }
     written = false; // freshly allocated lines are zero
+    settled.valid = false;
     reset();
 }
 
@@ -139,6 +141,27 @@ void ChaosFx::reset() noexcept
     tankPhase = 0.0;
     glide.valid = false;
     bandMoved = false;
+}
+
+void ChaosFx::settle (float a, double echoTime, double echoSpan) noexcept
+{
+    const double ad = a;
+    settled.feedback = (float) std::min (0.7, std::pow (10.0, -1.8 * echoTime / std::max (1.0, echoSpan * (2.0 + 2.0 * ad))));
+    const double decayTime = (1.5 * ad + 0.5) * (0.14 * ad + 0.76);
+    const double halfTank = (double) scale * 10794.5 / sr;
+    settled.decayGain = (float) std::min (0.92, std::pow (10.0, -3.0 * halfTank / (2.0 * decayTime)));
+    settled.dampingCoeff = onePole (6000.0 * std::pow (3.0, -ad), sr);
+    settled.inputLowCoeff = onePole (std::min (9000.0, 9000.0 * std::pow (3.0, -ad)), sr);
+    settled.inputHighCoeff = onePole (200.0, sr);
+    settled.reverbGain = (float) (0.45 * std::pow (10.0, -0.45 * ad) * (1.0 + 0.1 * ad * ad));
+    const auto turn = [this] (double hz) { const double step = twoPi * hz / sr; return std::pair { std::sin (step), std::cos (step) }; };
+    settled.wowTurn = turn (0.55);
+    settled.flutterTurn = turn (6.8);
+    settled.tankTurn = turn (0.9);
+    settled.amount = a;
+    settled.echoTime = echoTime;
+    settled.echoSpan = echoSpan;
+    settled.valid = true;
 }
 
 void ChaosFx::computeBand (float a) noexcept
@@ -198,8 +221,12 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
     if (! std::isfinite (echoSpan))
         echoSpan = echoTime;
 
-    // Everything else that follows the amount or the echo time, once per call.
-    const auto fb = (float) std::min (0.7, std::pow (10.0, -1.8 * echoTime / std::max (1.0, echoSpan * (2.0 + 2.0 * ad))));
+    // Everything else that follows the amount or the echo time, once per call;
+    // the values that take library calls only when these have moved (a host
+    // with small blocks calls this every few dozen samples).
+    if (! settled.valid || settled.amount != a || settled.echoTime != echoTime || settled.echoSpan != echoSpan)
+        settle (a, echoTime, echoSpan);
+    const float fb = settled.feedback;
     const double wowDepth = 1.9 * ad * ad + 0.12; // ms, for wow and drift
     const double flutterDepth = 0.23 * ad + 0.02; // ms
     const double msToSamples = 0.001 * sr;
@@ -213,14 +240,12 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
     const double margin = std::max (200.0, std::ceil (swing) + 4.0);
     const double baseDelay = echoTime < 8.0 ? 8.0 : std::min (echoTime, (double) len.delayLine - margin);
 
-    const double decayTime = (1.5 * ad + 0.5) * (0.14 * ad + 0.76);
-    const double halfTank = (double) scale * 10794.5 / sr;
-    const auto decayGain = (float) std::min (0.92, std::pow (10.0, -3.0 * halfTank / (2.0 * decayTime)));
-    const float dampingCoeff = onePole (6000.0 * std::pow (3.0, -ad), sr);
-    const float inputLowCoeff = onePole (std::min (9000.0, 9000.0 * std::pow (3.0, -ad)), sr);
-    const float inputHighCoeff = onePole (200.0, sr);
+    const float decayGain = settled.decayGain;
+    const float dampingCoeff = settled.dampingCoeff;
+    const float inputLowCoeff = settled.inputLowCoeff;
+    const float inputHighCoeff = settled.inputHighCoeff;
     const auto delayGain = (float) (1.0 + 0.05 * ad * ad);
-    const auto reverbGain = (float) (0.45 * std::pow (10.0, -0.45 * ad) * (1.0 + 0.1 * ad * ad));
+    const float reverbGain = settled.reverbGain;
 
     if (n < 1)
         return;
@@ -240,9 +265,9 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
     const double tankStep = twoPi * 0.9 / sr;
     const double driftStep = 2.0 / sr;
     Phasor wow, flutter, tank;
-    wow.anchor (wowPhase, wowStep);
-    flutter.anchor (flutterPhase, flutterStep);
-    tank.anchor (tankPhase, tankStep);
+    wow.anchor (wowPhase, settled.wowTurn);
+    flutter.anchor (flutterPhase, settled.flutterTurn);
+    tank.anchor (tankPhase, settled.tankTurn);
 
     const bool bandGlides = bandMoved;
     bandMoved = false;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // The two send effects of a pattern player: a stereo tape delay (wow, flutter
@@ -132,6 +133,20 @@ private:
     };
 
     void computeBand (float a) noexcept;
+    void settle (float a, double echoTime, double echoSpan) noexcept;
+
+    // The per-call values that take library calls, for the amount and echo
+    // times they were computed for (and the sample rate of the last prepare).
+    struct Settled
+    {
+        bool valid = false;
+        float amount = 0.0f;
+        double echoTime = 0.0, echoSpan = 0.0;
+        float feedback = 0.0f, decayGain = 0.0f, dampingCoeff = 0.0f, inputLowCoeff = 0.0f, inputHighCoeff = 0.0f;
+        float reverbGain = 0.0f;
+        std::pair<double, double> wowTurn {}, flutterTurn {}, tankTurn {}; // sine and cosine of each step
+    };
+    Settled settled;
 
     double sr = 48000.0;
     float scale = 0.0f;

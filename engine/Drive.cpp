@@ -121,6 +121,7 @@ void Drive::prepare (double newSampleRate, int newBlockSize)
     smoother.rampSteps = (int) std::floor (rampSeconds * sampleRate);
     bandCoeff = (float) (1.0 - std::exp (-juce::MathConstants<double>::twoPi * bandHz / (2.0 * sampleRate)));
     crossfadeStep = (float) (1.0 / (crossfadeSeconds * sampleRate));
+    levelPiece = -1;
 
     oversampler = std::make_unique<Oversampler2x>();
     oversampler->prepare (blockSize);
@@ -320,7 +321,12 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     // Smooth the loudness (250 ms whatever the piece length) and crossfade
     // against the delayed dry signal.
     const float oldLevel = level;
-    level = oldLevel + (targetGain - oldLevel) * (float) (1.0 - std::exp (-(double) n / (levelSeconds * sampleRate)));
+    if (n != levelPiece) // a host keeps its block size: the library call runs once
+    {
+        levelPiece = n;
+        levelPieceCoeff = (float) (1.0 - std::exp (-(double) n / (levelSeconds * sampleRate)));
+    }
+    level = oldLevel + (targetGain - oldLevel) * levelPieceCoeff;
     const bool fadingOut = smoother.target <= 0.0f && smoother.current <= fadedOut;
     const float fadeStep = fadingOut ? -crossfadeStep : crossfadeStep;
     const float levelStep = (level - oldLevel) / (float) n;

@@ -81,4 +81,7 @@ private:
     float crossfade = 0.0f, crossfadeStep = 0.0f;
     std::array<float, 2> low {}, dcIn {}, dcOut {};
     float level = 1.0f;
+    // The loudness smoothing's step for pieces of levelPiece samples.
+    int levelPiece = -1;
+    float levelPieceCoeff = 0.0f;
 };
