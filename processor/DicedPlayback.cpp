@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/BlockTransport.h"
 
 #include <cmath>
 

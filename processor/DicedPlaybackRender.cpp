@@ -1,4 +1,6 @@
 #include "processor/PluginProcessor.h"
+#include "processor/BlockTransport.h"
+#include "processor/LiveUse.h"
 
 #include <cmath>
 

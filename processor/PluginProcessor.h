@@ -193,8 +193,6 @@ public:
     // switch values become the ones the load set, so it does not roll again.
     void takeLoadedSwitches();
 
-    // (end of section)
-
     //==========================================================================
     // Slicing (Slicing.cpp)
     //
@@ -210,43 +208,9 @@ public:
     // when it takes a new map, the message side for the live player.
     static void resetPattern (Shuffler& player, int steps) noexcept;
 
-    // The live player's tables and the map the audio thread holds must agree:
-    // while rebuildSlices rewrites the tables for a new map, the audio thread
-    // may still hold the old one. The protocol:
-    // - rebuildSlices stores 0 into liveTablesMapId, waits until no block is
-    //   inside a LiveUse, rewrites the tables (and rolls), and stores the new
-    //   map's id into liveTablesMapId under loopLock in the same hold that
-    //   publishes the map;
-    // - the audio thread wraps everything it does with the live player in one
-    //   block (render, the roll at a pass, fills, reading steps or slices) in
-    //   one LiveUse, constructed after the loop hand-over, and touches the live
-    //   player only when fits(audioSliceMap.get()) is true. When it is false
-    //   the tables belong to another map: the dice plays nothing this block
-    //   (this happens only in the instant of a re-slice, or when the try-lock
-    //   missed the new map). At hand-over of a new map the audio thread also
-    //   resets the live player (Shuffler::reset) and calls
-    //   resetPattern(straightShuffler, map->slices()).
-    class LiveUse
-    {
-    public:
-        explicit LiveUse (VantorikProcessor& owner) noexcept : processor (owner)
-        {
-            processor.liveTablesInUse.store (true);
-        }
-        ~LiveUse() { processor.liveTablesInUse.store (false); }
-        LiveUse (const LiveUse&) = delete;
-        LiveUse& operator= (const LiveUse&) = delete;
-
-        // True when the live tables were written for `map`; it stays true for
-        // the rest of this LiveUse (a rebuild waits for the LiveUse to end).
-        [[nodiscard]] bool fits (const SliceMap* map) const noexcept
-        {
-            return map != nullptr && map->id != 0 && map->id == processor.liveTablesMapId.load();
-        }
-
-    private:
-        VantorikProcessor& processor;
-    };
+    // The audio thread's span of use of the live player's tables, and the
+    // hand-over protocol it keeps with rebuildSlices (LiveUse.h).
+    class LiveUse;
 
     // Id of the map the live player's tables were written for; 0 while they
     // are being rewritten or before the first map. (Both are sequentially
@@ -254,8 +218,6 @@ public:
     std::atomic<int> liveTablesMapId { 0 };
     // Set by the audio thread for the span of a LiveUse.
     std::atomic<bool> liveTablesInUse { false };
-
-    // (end of section)
 
     //==========================================================================
     // Pattern editing (PatternEditing.cpp)
@@ -288,8 +250,6 @@ public:
     // rollCounter, seed = (n + 1) * 0x9E3779B1 mod 2^32. Any thread.
     [[nodiscard]] std::uint32_t takeRollSeed() noexcept;
 
-    // (end of section)
-
     //==========================================================================
     // Audio block and diced playback (AudioBlock.cpp, DicedPlayback*.cpp)
 
@@ -307,17 +267,8 @@ public:
     // track input, dice, trim and drive, MIX. Audio thread only.
     void processMain (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // What the play head says about one block, with the host's omissions
-    // already filled in (bpm 0 = none given).
-    struct BlockTransport
-    {
-        bool playing = false;
-        double ppq = 0.0;
-        double bpm = 0.0;
-        double beatsPerBar = 4.0;
-        double seconds = 0.0; // song time, when hasTime
-        bool hasTime = false;
-    };
+    // What the play head says about one block (BlockTransport.h).
+    struct BlockTransport;
 
     // The stages of processBlock and processMain; audio thread only.
     void processGuarded (juce::AudioBuffer<float>& buffer) noexcept;
@@ -343,8 +294,6 @@ public:
     // fresh starts of playback so far (reset, priming, pass re-taken); the
     // audio thread counts them, anyone may read: steady playback adds none.
     std::atomic<int> playbackRestarts { 0 };
-
-    // (end of section)
 
     //==========================================================================
     // Fill planning (FillPlanning.cpp)
@@ -382,8 +331,6 @@ public:
     // copying it, so a recall that overlaps the copy is never half heard.
     std::atomic<std::uint32_t> recalledFillSequence { 0 };
 
-    // (end of section)
-
     //==========================================================================
     // Track input (TrackInput.cpp)
 
@@ -419,8 +366,6 @@ public:
     // Keeps the block's input in trackInput as MIX's WITH TRACK signal.
     void copyTrackInput (const juce::AudioBuffer<float>& block) noexcept;
 
-    // (end of section)
-
     //==========================================================================
     // Message-thread timer and move logger (ProcessorTimer*.cpp, MoveLogger.cpp)
 
@@ -445,8 +390,6 @@ public:
 
     // When set, the timer reads this instead of JUCE's counters (tests only).
     std::function<double()> timerClock;
-
-    // (end of section)
 
     //==========================================================================
     // THRU and CAPTURE recording (Recording*.cpp)
@@ -475,8 +418,6 @@ public:
     void resetTake() noexcept;
     bool endRecording() noexcept;
 
-    // (end of section)
-
     //==========================================================================
     // Captures (Captures.cpp)
 
@@ -490,8 +431,6 @@ public:
     // Timer step: when the audio thread has delivered a take, lines it up,
     // saves it and loads it as the new loop, ending the recording.
     void handleCaptureResult();
-
-    // (end of section)
 
     //==========================================================================
     // Bone pile (BonePile*.cpp)
@@ -513,8 +452,6 @@ public:
     // The live player's step codes: slice | word << 9 per step.
     [[nodiscard]] std::vector<int> currentSteps() const;
 
-    // (end of section)
-
     //==========================================================================
     // Offline render (OfflineRender.cpp)
 
@@ -524,8 +461,6 @@ public:
     // fills of pile entry `bone`, trim and drive. Blocks the calling thread;
     // an empty File when nothing was written.
     [[nodiscard]] juce::File renderPattern (const std::vector<int>& steps, int bone);
-
-    // (end of section)
 
     //==========================================================================
     // Presets (Presets.cpp)
@@ -546,8 +481,6 @@ public:
     // scale, the view, the MIX source and the bypass as they are.
     void loadPreset (const juce::File& folder);
 
-    // (end of section)
-
     //==========================================================================
     // Editions (Editions.cpp)
 
@@ -558,8 +491,6 @@ public:
     // The LITE window's dice: stops THRU while it is armed; with a loop, new
     // CHAOS and fill length and a new pattern at once; without one, arms THRU.
     void liteClick();
-
-    // (end of section)
 
     //==========================================================================
     // Process-wide overrides for tests: empty by default.

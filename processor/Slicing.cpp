@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/LiveUse.h"
 
 #include "engine/PatternCodec.h"
 #include "processor/Params.h"

@@ -1,3 +1,4 @@
+#include "processor/LiveUse.h"
 #include "support/SteadySong.h"
 #include "tests/processor/SlicingFixture.h"
 
