@@ -75,16 +75,10 @@ juce::Array<juce::File> VantorikProcessor::captureList() const
         if (! file.getFileName().startsWith (".") && Loops::isAudioFile (file))
             files.add (file);
     }
-    // Names begin with the date and time, so the newest come first.
-    struct Newest
-    {
-        static int compareElements (const juce::File& a, const juce::File& b)
-        {
-            return FileOrder::compareNames (b.getFileName(), a.getFileName());
-        }
-    };
-    Newest newest;
-    files.sort (newest);
+    // Names begin with the date and time, so the newest come first. Our own
+    // sort: natural name order need not be transitive, which std::sort (under
+    // juce::Array::sort) cannot take.
+    FileOrder::sort (files, [] (const juce::File& a, const juce::File& b) { return FileOrder::ByName {}(b, a); });
     return files;
 }
 
