@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "engine/Log.h"
+#include "processor/NonFinite.h"
 
 #include <cstring>
 
@@ -13,26 +14,6 @@ int capacityFor (int announced) noexcept
     return std::max (2 * std::max (announced, 0), 4096);
 }
 
-// Infinite or not a number: every exponent bit set. Tested on the bits, so no
-// compiler setting can fold the test away.
-bool hasNonFinite (const juce::AudioBuffer<float>& buffer) noexcept
-{
-    const int n = buffer.getNumSamples();
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-    {
-        const float* data = buffer.getReadPointer (ch);
-        std::uint32_t seen = 0;
-        for (int i = 0; i < n; ++i)
-        {
-            std::uint32_t bits;
-            std::memcpy (&bits, data + i, sizeof bits);
-            seen |= (std::uint32_t) ((bits & 0x7F800000u) == 0x7F800000u);
-        }
-        if (seen != 0)
-            return true;
-    }
-    return false;
-}
 } // namespace
 
 void VantorikProcessor::prepareToPlay (double newSampleRate, int maximumBlockSize)
@@ -157,7 +138,7 @@ void VantorikProcessor::processGuarded (juce::AudioBuffer<float>& buffer) noexce
         }
     }
 
-    if (hasNonFinite (buffer))
+    if (NonFinite::inBuffer (buffer, buffer.getNumChannels()))
     {
         buffer.clear();
         shuffler.reset();

@@ -12,4 +12,7 @@ struct VantorikProcessor::BlockTransport
     double beatsPerBar = 4.0;
     double seconds = 0.0; // song time, when hasTime
     bool hasTime = false;
+
+    // The tempo the song runs at: the host's, or 120 BPM when it gives none.
+    [[nodiscard]] double tempo() const noexcept { return bpm > 0.0 ? bpm : 120.0; }
 };

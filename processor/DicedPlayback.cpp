@@ -29,7 +29,7 @@ void VantorikProcessor::processMain (juce::AudioBuffer<float>& buffer) noexcept
         playStraight = false;
     wasPlaying = transport.playing;
 
-    const Capture::Transport forTrack { transport.playing, transport.ppq, transport.bpm > 0.0 ? transport.bpm : 120.0,
+    const Capture::Transport forTrack { transport.playing, transport.ppq, transport.tempo(),
                                         transport.beatsPerBar };
     if (processTrackInput (buffer, forTrack, clockBefore))
         return;
@@ -84,7 +84,7 @@ VantorikProcessor::BlockTransport VantorikProcessor::readTransport() noexcept
                 t.hasTime = true;
             }
 
-            const double tempo = t.bpm > 0.0 ? t.bpm : 120.0;
+            const double tempo = t.tempo();
             if (const auto ppq = finite (position->getPpqPosition()))
                 t.ppq = *ppq;
             else if (t.hasTime)
@@ -99,7 +99,7 @@ VantorikProcessor::BlockTransport VantorikProcessor::readTransport() noexcept
     // A sub-block of a large host block starts that much later in the song.
     if (subBlockOffset > 0 && sampleRate > 0.0)
     {
-        const double tempo = t.bpm > 0.0 ? t.bpm : 120.0;
+        const double tempo = t.tempo();
         t.ppq += subBlockOffset * tempo / 60.0 / sampleRate;
         t.seconds += subBlockOffset / sampleRate;
     }
@@ -122,7 +122,7 @@ double VantorikProcessor::advanceBeatClock (const BlockTransport& t, int n) noex
         return before;
     }
 
-    const double tempo = t.bpm > 0.0 ? t.bpm : 120.0;
+    const double tempo = t.tempo();
     const double delta = n * tempo / 60.0 / sampleRate;
     beatClock = before + delta;
     hostPpqEnd = t.ppq + delta;

@@ -34,12 +34,7 @@ void VantorikProcessor::renderDice (juce::AudioBuffer<float>& buffer, const Bloc
 
     if (bypassFull)
     {
-        if (diceRunning.load())
-        {
-            shuffler.reset();
-            diceRunning = false;
-        }
-        nextRenderBeat = startAfresh;
+        stopDice();
         return;
     }
 
@@ -167,6 +162,13 @@ void VantorikProcessor::startAfreshAt (double position, double bps, bool straigh
     drive.process (primeBuffer, latency, driveAmount());
 }
 
+void VantorikProcessor::stopDice() noexcept
+{
+    if (diceRunning.exchange (false))
+        shuffler.reset();
+    nextRenderBeat = startAfresh;
+}
+
 void VantorikProcessor::rollAtPass (const SliceMap& map) noexcept
 {
     const int passes = passCount.fetch_add (1) + 1;
@@ -180,8 +182,6 @@ void VantorikProcessor::rollAtPass (const SliceMap& map) noexcept
         return;
 
     passCount = 0;
-    const auto m = (std::uint32_t) rollCounter.fetch_add (1);
-    const std::uint32_t seed = (m + 1u) * 0x9E3779B1u;
-    shuffler.roll (chaos, seed, &map, grooveOn(), flavours());
+    shuffler.roll (chaos, takeRollSeed(), &map, grooveOn(), flavours());
     changeCount.fetch_add (1);
 }

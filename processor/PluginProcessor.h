@@ -279,6 +279,8 @@ public:
     void renderDice (juce::AudioBuffer<float>& buffer, const BlockTransport& transport) noexcept;
     void startAfreshAt (double position, double beatsPerSampleNow, bool straightNow) noexcept;
     void rollAtPass (const SliceMap& map) noexcept;
+    // Silences the dice: the live player stops and the next block starts afresh.
+    void stopDice() noexcept;
     void trimAndDrive (juce::AudioBuffer<float>& buffer) noexcept;
     void applyMix (juce::AudioBuffer<float>& buffer) noexcept;
     void renderStraight (int samples) noexcept;
@@ -344,8 +346,7 @@ public:
     [[nodiscard]] bool processTrackInput (juce::AudioBuffer<float>& buffer, const Capture::Transport& transport,
                                           double clockBefore) noexcept;
 
-    // Its stages, each usable alone. Audio thread only; none allocates
-    // except copyTrackInput for a block larger than trackInput holds.
+    // Its stages, each usable alone. Audio thread only; none allocates.
 
     // Largest magnitude in channel 0 and, when two are counted, channel 1 of
     // the channels the processor takes in; 0 for a block marked cleared.

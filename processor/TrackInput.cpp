@@ -1,4 +1,5 @@
 #include "processor/PluginProcessor.h"
+#include "processor/NonFinite.h"
 
 #include <cmath>
 
@@ -9,18 +10,6 @@ constexpr float soundPeak = 0.00316f;
 // −60 dBFS: enough for MIX to follow the track.
 constexpr float mixPeak = 0.001f;
 constexpr double mixFollowSeconds = 0.1;
-
-bool holdsNonFinite (const juce::AudioBuffer<float>& block, int channels) noexcept
-{
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float* samples = block.getReadPointer (ch);
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                return true;
-    }
-    return false;
-}
 } // namespace
 
 float VantorikProcessor::inputPeak (const juce::AudioBuffer<float>& block) const noexcept
@@ -74,7 +63,7 @@ void VantorikProcessor::recordInput (const juce::AudioBuffer<float>& block, cons
     const int n = block.getNumSamples();
     const int channels = std::min (block.getNumChannels(), 2);
 
-    if (block.hasBeenCleared() || ! holdsNonFinite (block, channels))
+    if (block.hasBeenCleared() || ! NonFinite::inBuffer (block, channels))
     {
         capture.feed (block, inputs, transport, delay);
         return;
@@ -83,14 +72,19 @@ void VantorikProcessor::recordInput (const juce::AudioBuffer<float>& block, cons
     // A NaN or infinity would stay in the ring and come back in every take
     // that reaches it: the ring gets the block with zeros in their place.
     // trackInput is free as scratch: the input copy rewrites it after this.
+    // prepareToPlay made room for every block processMain is handed; the
+    // audio thread never grows a buffer.
     if (trackInput.getNumSamples() < n || trackInput.getNumChannels() < channels)
-        trackInput.setSize (2, n, false, false, true);
+    {
+        jassertfalse;
+        return;
+    }
     for (int ch = 0; ch < channels; ++ch)
     {
         const float* in = block.getReadPointer (ch);
         float* out = trackInput.getWritePointer (ch);
         for (int i = 0; i < n; ++i)
-            out[i] = std::isfinite (in[i]) ? in[i] : 0.0f;
+            out[i] = NonFinite::sample (in[i]) ? 0.0f : in[i];
     }
     const juce::AudioBuffer<float> clean (trackInput.getArrayOfWritePointers(), channels, n);
     capture.feed (clean, inputs, transport, delay);
@@ -102,24 +96,19 @@ bool VantorikProcessor::passThru() noexcept
         return false;
 
     playStraight.store (false);
-    if (diceRunning.load())
-    {
-        shuffler.reset();
-        diceRunning.store (false);
-    }
     // When THRU goes off, playback starts afresh from the song position.
-    nextRenderBeat = startAfresh;
+    stopDice();
     return true;
 }
 
 void VantorikProcessor::copyTrackInput (const juce::AudioBuffer<float>& block) noexcept
 {
-    const int n = block.getNumSamples();
+    int n = block.getNumSamples();
     const int k = std::min (2, block.getNumChannels());
-    // Only for a block larger than prepareToPlay made room for, which the
-    // audio block never hands on (it runs such blocks in parts).
-    if (trackInput.getNumSamples() < n)
-        trackInput.setSize (2, n, false, false, true);
+    // The audio block runs blocks larger than prepareToPlay made room for in
+    // parts, so this never cuts anything short; it never grows the buffer.
+    jassert (trackInput.getNumSamples() >= n);
+    n = std::min (n, trackInput.getNumSamples());
     // copyFrom zeroes the span for a block marked cleared, and leaves a
     // trackInput that is itself marked cleared alone.
     for (int ch = 0; ch < k; ++ch)
