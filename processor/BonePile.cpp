@@ -12,7 +12,6 @@
 namespace
 {
 constexpr int pileLimit = 24;
-constexpr size_t fillsPerEntry = 8;
 
 // Ids come back from saved projects; one near the top of int must not make
 // the next id overflow.
@@ -28,9 +27,7 @@ std::vector<int> VantorikProcessor::currentSteps() const
     std::vector<int> steps ((size_t) count);
     for (int k = 0; k < count; ++k)
     {
-        const auto slice = (unsigned) shuffler.stepSlice[(size_t) k].load();
-        const auto word = (unsigned) shuffler.stepFx[(size_t) k].load();
-        steps[(size_t) k] = (int) (slice | (word << 9));
+        steps[(size_t) k] = StepCode::pack (shuffler.stepSlice[(size_t) k].load(), shuffler.stepFx[(size_t) k].load());
     }
     return steps;
 }
@@ -129,7 +126,7 @@ void VantorikProcessor::noteFills()
         if (heard.serial != pileSerial)
             return;
         auto entry = std::find_if (pile.begin(), pile.end(), [this] (const PileEntry& e) { return e.id == currentPileId; });
-        if (entry != pile.end() && entry->fills.size() < fillsPerEntry)
+        if (entry != pile.end() && entry->fills.size() < (size_t) maxSavedFills)
         {
             entry->fills.push_back (heard.fill);
             ++pileVersion;

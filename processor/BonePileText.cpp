@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr size_t fillsPerEntry = 8;
 
 // Splits at every separator, keeping empty pieces ("a,,b" has three, "" one).
 juce::StringArray split (const juce::String& text, juce::juce_wchar separator)
@@ -143,7 +142,7 @@ std::vector<Entry> read (const juce::String& savedText, int stepCount)
         for (const auto& piece : split (fillPart, '|'))
         {
             const auto parts = split (piece, '/');
-            if (parts.size() != 3 || entry.fills.size() >= fillsPerEntry)
+            if (parts.size() != 3 || entry.fills.size() >= (size_t) VantorikProcessor::maxSavedFills)
                 continue;
             VantorikProcessor::SavedFill fill;
             fill.amount = readFloat (parts[0], 0.0f, 1.0f);

@@ -85,12 +85,8 @@ juce::Array<juce::File> VantorikProcessor::captureList() const
 void VantorikProcessor::trashCaptures (const juce::Array<juce::File>& files)
 {
     const juce::ScopedLock sl (messageLock);
-    Log::write ("Move: " + Log::fmt ("Captures to the Trash: %d", files.size()));
-    std::shared_ptr<const LoopData> current;
-    {
-        const juce::SpinLock::ScopedLockType lock (loopLock);
-        current = loop;
-    }
+    move (Log::fmt ("Captures to the Trash: %d", files.size()));
+    const auto current = loopCopy();
     if (files.isEmpty())
     {
         ++changeCount;
@@ -176,15 +172,18 @@ void VantorikProcessor::handleCaptureResult()
 
     const double rate = take.sampleRate;
     int lineup = CaptureLineup::offset (take);
-    if (lineup != 0 && CaptureLineup::holdsDrums (Capture::cut (take, lineup), rate))
+    auto bars = Capture::cut (take, lineup);
+    if (lineup != 0 && CaptureLineup::holdsDrums (bars, rate))
     {
         if (auto* delay = raw ("trackdelay"))
             setPlain ("trackdelay", CaptureLineup::nudgedTrackDelay (delay->load(), lineup, rate));
     }
-    else
+    else if (lineup != 0)
+    {
         lineup = 0;
+        bars = Capture::cut (take, lineup);
+    }
 
-    const auto bars = Capture::cut (take, lineup);
     if (! writeWav (file, bars, rate))
     {
         giveUp ("Can't save the capture");
@@ -202,7 +201,7 @@ void VantorikProcessor::handleCaptureResult()
     shownText = {};
 
     if (endRecording())
-        Log::write ("Move: " + juce::String (lite ? "THRU off: " : "Recording done: ") + juce::String (take.beats / 4)
+        move (juce::String (lite ? "THRU off: " : "Recording done: ") + juce::String (take.beats / 4)
                     + (take.beats == 4 ? " bar" : " bars") + " recorded, a new pattern");
 
     if (lite)

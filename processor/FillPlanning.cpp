@@ -60,7 +60,7 @@ void VantorikProcessor::recallFills (const std::vector<SavedFill>& fills)
 {
     const juce::ScopedLock sl (messageLock);
 
-    const int count = std::min (8, (int) fills.size());
+    const int count = std::min (maxSavedFills, (int) fills.size());
     recalledFillCount.store (0, std::memory_order_release);
     recalledFillSequence.fetch_add (1, std::memory_order_acq_rel);
     for (int i = 0; i < count; ++i)
@@ -135,7 +135,7 @@ void VantorikProcessor::planFill (double position, const SliceMap& map) noexcept
     SavedFill recalled;
     const int count = recalledFillCount.load (std::memory_order_acquire);
     if (count > 0 && serial == recalledFillSerial.load()
-        && readRecalledFill (recalledFillNext % std::min (count, 8), recalled))
+        && readRecalledFill (recalledFillNext % std::min (count, maxSavedFills), recalled))
     {
         ++recalledFillNext;
         amount = recalled.amount;

@@ -21,7 +21,7 @@ void VantorikProcessor::logMoves (juce::uint32 now)
     {
         if (hasRested (now, it->second.ms))
         {
-            Log::write ("Move: " + it->second.text);
+            move (it->second.text);
             it = pendingMoves.erase (it);
         }
         else
@@ -52,7 +52,7 @@ void VantorikProcessor::logMoves (juce::uint32 now)
             }
             else if (text != seen.logged && hasRested (now, seen.changedAtMs))
             {
-                Log::write ("Move: " + parameter->getName (40) + ": " + seen.logged + " -> " + text);
+                move (parameter->getName (40) + ": " + seen.logged + " -> " + text);
                 seen.logged = text;
             }
         }

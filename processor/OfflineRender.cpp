@@ -77,8 +77,8 @@ void setUpRenderPlayer (const VantorikProcessor& p, Shuffler& player, const std:
     for (int k = 0; k < count; ++k)
     {
         const auto i = (size_t) k;
-        player.stepSlice[i].store (steps[i] & 0x1FF, std::memory_order_relaxed);
-        player.stepFx[i].store ((steps[i] >> 9) & 0x3FFFFF, std::memory_order_relaxed);
+        player.stepSlice[i].store (StepCode::sliceOf (steps[i]), std::memory_order_relaxed);
+        player.stepFx[i].store (StepCode::wordOf (steps[i]), std::memory_order_relaxed);
         player.sliceSkipped[i].store (p.shuffler.sliceSkipped[i].load (std::memory_order_relaxed), std::memory_order_relaxed);
         player.slicePitch[i].store (juce::jlimit (-12, 12, p.shuffler.slicePitch[i].load (std::memory_order_relaxed)),
                                     std::memory_order_relaxed);
@@ -101,7 +101,7 @@ juce::File VantorikProcessor::renderPattern (const std::vector<int>& steps, int 
     const juce::ScopedLock sl (messageLock);
     const juce::ScopedNoDenormals noDenormals;
 
-    Log::write ("Move: " + Log::fmt ("DRAG WAV: bone %d", bone));
+    move (Log::fmt ("DRAG WAV: bone %d", bone));
 
     const auto source = loopCopy();
     const auto map = sliceMapCopy();

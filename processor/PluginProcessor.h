@@ -94,8 +94,11 @@ public:
         std::vector<int> steps; // one step code per step
         bool starred = false;
         int id = 0;
-        std::vector<SavedFill> fills; // at most 8, in the order heard
+        std::vector<SavedFill> fills; // at most maxSavedFills, in the order heard
     };
+
+    // Fills kept with one pile entry, and replayed by a recall.
+    static constexpr int maxSavedFills = 8;
 
     // The move logger's record of one parameter.
     struct SeenParam
@@ -536,7 +539,7 @@ public:
     int pileSerial = 0;
     std::array<HeardFill, 32> heardFills {};
     juce::AbstractFifo heardFillFifo { 32 };
-    std::array<RecalledFill, 8> recalledFills {};
+    std::array<RecalledFill, maxSavedFills> recalledFills {};
     std::atomic<int> recalledFillCount { 0 };
     std::atomic<int> recalledFillSerial { 0 };
     std::atomic<bool> recalledFillRestart { false };

@@ -1,6 +1,7 @@
 #include "services/Update.h"
 
 #include "engine/Log.h"
+#include "engine/SettingsFile.h"
 #include "services/BuildSettings.h"
 #include "services/JsonText.h"
 #include "services/ServiceThreads.h"
@@ -98,10 +99,8 @@ juce::File cacheFolder (const juce::String& key)
     if (Update::folderForTests != juce::File())
         return Update::folderForTests;
 
-    // Beside the settings file, ~/.config/Quenmarro.
-    return juce::File::getSpecialLocation (juce::File::userHomeDirectory)
-        .getChildFile (".config/Quenmarro")
-        .getChildFile (key);
+    // Beside the settings file.
+    return settingsFileOptions().getDefaultFile().getParentDirectory().getChildFile (key);
 }
 
 bool writeCache (const juce::File& file, juce::int64 checked, const juce::var& entry)

@@ -55,7 +55,9 @@ TEST_F (DicedPlaybackTest, HostCyclesAndJumpsAreToldApart)
             EXPECT_DOUBLE_EQ (p.cyclePhase.load(), 0.0);
         }
         if (move.jumps > 0)
+        {
             EXPECT_NEAR (p.jumpPhase.load(), std::fmod (move.from, move.beatsPerBar), 1.0e-9);
+        }
         // Any move of the song starts playback afresh at the new position.
         EXPECT_EQ (p.playbackRestarts.load(), restarts + 1);
     }

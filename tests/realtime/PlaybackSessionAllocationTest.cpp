@@ -21,7 +21,7 @@ namespace
 class AudioThread
 {
 public:
-    explicit AudioThread (VantorikProcessor& p) : processor (p), buffer (2, 512)
+    explicit AudioThread (VantorikProcessor& p) : buffer (2, 512), processor (p)
     {
         worker = std::thread ([this] { run(); });
     }
