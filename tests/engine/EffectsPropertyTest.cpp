@@ -3,12 +3,12 @@
 // is forgotten after a reset, and moving its amount never clicks.
 #include "engine/ChaosFx.h"
 #include "engine/Drive.h"
+#include "support/AudioCompare.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -133,10 +133,7 @@ TEST_P (EveryEffect, ForgetsANonFiniteInputAfterAReset)
 
         const auto expected = play (fresh, 40, 512, [&] (int) { return e.strongest; });
         const auto after = play (e, 40, 512, [&] (int) { return e.strongest; });
-        bool same = true;
-        for (int ch = 0; ch < 2; ++ch)
-            same = same && std::memcmp (after.getReadPointer (ch), expected.getReadPointer (ch), sizeof (float) * 40 * 512) == 0;
-        EXPECT_TRUE (same) << effect.name << " after " << bad;
+        EXPECT_TRUE (testing_support::sameBits (after, expected)) << effect.name << " after " << bad;
     }
 }
 
