@@ -34,14 +34,6 @@ int scaled (float s, int length, int least)
     return std::max (least, (int) std::lround ((double) s * length));
 }
 
-int nextPowerOfTwo (int n)
-{
-    int p = 1;
-    while (p < n)
-        p <<= 1;
-    return p;
-}
-
 // A sine and cosine that advance by a fixed angle per sample with one complex
 // multiply instead of two library calls; re-anchored to the exact phase at the
 // start of every block, so its rounding never builds up.
@@ -73,7 +65,7 @@ inline float onePole (double hz, double sr)
 
 void ChaosFx::Line::allocate (int samplesNeeded)
 {
-    const int size = nextPowerOfTwo (std::max (samplesNeeded, 4));
+    const int size = juce::nextPowerOfTwo (std::max (samplesNeeded, 4));
     data.assign ((size_t) size, 0.0f);
     mask = (uint32_t) size - 1;
 }
