@@ -89,7 +89,8 @@ void VantorikProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* VantorikProcessor::createEditor()
 {
-    // Until the windows of both editions exist, the host's generic view.
+    if (editorFactory != nullptr)
+        return editorFactory (*this);
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -57,6 +57,13 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    // The windows live in libraries above this one, so the plug-in's entry
+    // point hands over the function that builds this edition's window. Set
+    // once, right after construction; without one (the processor's own tests)
+    // the host gets JUCE's generic view.
+    using EditorFactory = juce::AudioProcessorEditor* (*) (VantorikProcessor&);
+    EditorFactory editorFactory = nullptr;
+
     //==========================================================================
     // Nested value types.
 
