@@ -49,8 +49,27 @@ HitSettings hitSettings (float sens)
 }
 
 // Onset strength per frame: the rise in energy plus half the rise in
-// sample-to-sample flux over the louder of the two frames before.
-std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLength, int frames, double gateRatio)
+// sample-to-sample flux over what the sound has been doing for the last
+// 20 ms. A frame is shorter than one period of a low tone, so a ringing kick
+// or bass has quiet and loud frames in turn, and two partials beat: measured
+// against only the two frames just before, that alone looks like new hits.
+// The frames further back count too, less by a fall of 150 dB/s (faster than
+// any ringing tail dies away), so that a hit riding on a decaying tail is not
+// measured against how loud that tail was a while ago.
+struct OnsetHistory
+{
+    int frames;       // how far back a frame is compared, at least 2
+    double allowance; // power ratio per frame beyond the nearest two
+};
+
+OnsetHistory onsetHistory (int frameLength, double sampleRate)
+{
+    const auto frameSeconds = frameLength / sampleRate;
+    return { juce::jmax (2, (int) std::lround (0.02 / frameSeconds)), std::pow (10.0, -150.0 * frameSeconds / 10.0) };
+}
+
+std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLength, int frames, double gateRatio,
+                                    OnsetHistory history)
 {
     std::vector<double> energy ((size_t) frames), flux ((size_t) frames);
     double previous = 0.0;
@@ -74,37 +93,69 @@ std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLen
     const auto gateLevel = gateRatio * loudest;
 
     std::vector<double> strength ((size_t) frames, 0.0);
-    for (size_t k = 2; k < (size_t) frames; ++k)
+    for (int k = 2; k < frames; ++k)
     {
-        if (energy[k] < gateLevel)
+        const auto at = (size_t) k;
+        if (energy[at] < gateLevel)
             continue;
-        const auto dE = decibels (energy[k]) - decibels (juce::jmax (energy[k - 2], energy[k - 1]));
-        const auto dD = decibels (flux[k]) - decibels (juce::jmax (flux[k - 2], flux[k - 1]));
-        strength[k] = juce::jmax (dE, 0.0) + 0.5 * juce::jmax (dD, 0.0);
+        auto energyBefore = juce::jmax (energy[at - 1], energy[at - 2]);
+        auto fluxBefore = juce::jmax (flux[at - 1], flux[at - 2]);
+        auto weight = history.allowance * history.allowance;
+        for (int m = k - 3; m >= juce::jmax (0, k - history.frames); --m)
+        {
+            weight *= history.allowance;
+            energyBefore = juce::jmax (energyBefore, weight * energy[(size_t) m]);
+            fluxBefore = juce::jmax (fluxBefore, weight * flux[(size_t) m]);
+        }
+        const auto dE = decibels (energy[at]) - decibels (energyBefore);
+        const auto dD = decibels (flux[at]) - decibels (fluxBefore);
+        strength[at] = juce::jmax (dE, 0.0) + 0.5 * juce::jmax (dD, 0.0);
     }
     return strength;
 }
 
-// The first sample from s0 to s1 (inclusive) that reaches a fifth of the
-// loudest one there: where the attack starts rather than where it peaks.
-int attackStart (const std::vector<float>& mono, int s0, int s1)
+// The first sample from s0 to s1 (inclusive) whose value reaches a fifth of
+// the loudest one there: where the attack starts rather than where it peaks.
+template <typename ValueAt>
+int firstReaching (int s0, int s1, ValueAt valueAt)
+{
+    double loudest = 0.0;
+    for (int j = s0; j <= s1; ++j)
+        loudest = juce::jmax (loudest, valueAt (j));
+    const double reach = 0.2 * loudest;
+    for (int j = s0; j <= s1; ++j)
+        if (valueAt (j) >= reach)
+            return j;
+    return s0;
+}
+
+// Where the attack of the hit found in s0..s1 starts. When a sound that came
+// earlier is still loud at the window's start, its level alone reaches a
+// fifth of the peak and the level search would stop at s0, on the old
+// sound. The new hit then shows in the sample-to-sample change, which a
+// ringing tone has little of, so the attack is searched for there.
+int attackStart (const std::vector<float>& mono, int s0, int s1, int frameLength)
 {
     if (s1 < s0)
         return s0;
-    float loudest = 0.0f;
+    auto level = [&mono] (int j) { return (double) std::abs (mono[(size_t) j]); };
+    auto change = [&mono] (int j) { return (double) std::abs (mono[(size_t) j] - (j > 0 ? mono[(size_t) j - 1] : 0.0f)); };
+
+    double loudest = 0.0, before = 0.0;
     for (int j = s0; j <= s1; ++j)
-        loudest = juce::jmax (loudest, std::abs (mono[(size_t) j]));
-    const double reach = 0.2 * (double) loudest;
-    for (int j = s0; j <= s1; ++j)
-        if ((double) std::abs (mono[(size_t) j]) >= reach)
-            return j;
-    return s0;
+        loudest = juce::jmax (loudest, level (j));
+    for (int j = juce::jmax (0, s0 - frameLength); j < s0; ++j)
+        before = juce::jmax (before, level (j));
+
+    if (before < 0.2 * loudest)
+        return firstReaching (s0, s1, level);
+    return firstReaching (s0, s1, change);
 }
 
 // Band energies of one hit, after and before its position.
 struct HitBands
 {
-    double lowAfter = 0, midAfter = 0, highAfter = 0, attack = 0, tail = 0;
+    double lowAfter = 0, midAfter = 0, highAfter = 0, attack = 0, body = 0, tail = 0;
     double lowBefore = 0, midBefore = 0, highBefore = 0;
 
     // What the hit adds over the ringing of whatever came before it.
@@ -121,8 +172,11 @@ Bone boneOf (const HitBands& b, double maxLow, double maxMid, double maxHigh)
     const auto rHigh = std::sqrt (highNew / maxHigh);
     const auto a = juce::jmax (b.attack, 1e-12);
     const bool isShort = b.tail < 0.8 * b.attack;
+    // A hat struck with a kick adds to the attack's energy, not to the kick:
+    // the low band's share is also taken of what lies below the hat's band.
+    const auto lowShare = b.lowAfter / juce::jmax (juce::jmin (b.attack, b.body), 1e-12);
 
-    if (rLow > 0.5 && b.lowAfter / a > 0.25 && b.lowAfter > 1.5 * b.lowBefore && isShort)
+    if (rLow > 0.5 && lowShare > 0.25 && b.lowAfter > 1.5 * b.lowBefore && isShort)
         return Bone::kick;
     if (rMid > 0.3 && rHigh > 0.25 && b.highAfter / a > 0.02 && isShort)
         return Bone::snare;
@@ -147,7 +201,7 @@ std::vector<int> LoopData::findHits (float sens) const
     if (frames < 4)
         return result;
 
-    const auto strength = onsetStrengths (mono, frameLength, frames, settings.gate);
+    const auto strength = onsetStrengths (mono, frameLength, frames, settings.gate, onsetHistory (frameLength, sampleRate));
 
     const auto gapFrames = juce::jmax (2, (int) std::lround (settings.minGapSeconds * sampleRate / frameLength));
     const auto backOff = (int) (0.001 * sampleRate);
@@ -168,7 +222,7 @@ std::vector<int> LoopData::findHits (float sens) const
 
         const auto s0 = (k - 1) * frameLength;
         const auto s1 = juce::jmin ((k + 4) * frameLength, length) - 1;
-        const auto onset = juce::jmax (0, attackStart (mono, s0, s1) - backOff);
+        const auto onset = juce::jmax (0, attackStart (mono, s0, s1, frameLength) - backOff);
 
         // A refused candidate is not recorded as accepted, so it blocks nothing.
         if (onset >= earliest && onset > result.back())
@@ -212,9 +266,9 @@ std::vector<Bone> LoopData::classify (const std::vector<int>& hitList) const
         const auto q = i + 1 < hitList.size() ? (juce::int64) hitList[i + 1] : length;
         const auto from = juce::jmax ((juce::int64) 0, p - attackLength - runIn);
         const auto to = juce::jmin (p + attackLength + tailStart, length);
-        // The attack may reach a quarter attack past the next hit, so a
-        // quick flam still counts, but not the next hit's body.
-        const auto attackEnd = q + attackLength / 4;
+        // Every window ends at the next hit: what sounds from there on is
+        // that hit's, and counted here it would make this one's tail long.
+        const auto end = q;
 
         auto& b = bands[i];
         double s1 = 0.0, lo = 0.0, s5 = 0.0;
@@ -227,14 +281,15 @@ std::vector<Bone> LoopData::classify (const std::vector<int>& hitList) const
             const auto low = lo, mid = s5 - lo, high = x - s5;
 
             const auto d = j - p;
-            if (d >= 0 && d < attackLength && j < attackEnd)
+            if (d >= 0 && d < attackLength && j < end)
             {
                 b.lowAfter += low * low;
                 b.midAfter += mid * mid;
                 b.highAfter += high * high;
                 b.attack += x * x;
+                b.body += s5 * s5;
             }
-            else if (d >= tailStart)
+            else if (d >= tailStart && j < end)
             {
                 b.tail += x * x;
             }

@@ -32,21 +32,20 @@ std::vector<double> decimate (const juce::AudioBuffer<float>& audio, int factor)
 }
 
 // The strongest normalised autocorrelation of y[s .. s+W-1] at the lags
-// lmin..lmax, at least 0. The sums run over the lags in the inner loop, four
-// samples at a time, so that they vectorise and stay in registers, while each
-// lag still adds its terms one by one in the plain order of i: the values are
-// exactly those of a lag-by-lag loop.
+// lmin..lmax, at least 0. The cross sums run over the lags in the inner loop,
+// four samples at a time, so that they vectorise and stay in registers, while
+// each lag still adds its terms one by one in the plain order of i. The energy
+// of the shifted window slides from one lag to the next: one sample leaves it
+// and one comes in, instead of a sum over the whole window per lag.
 double bestCorrelation (const std::vector<double>& y, size_t s, int window, int lmin, int lmax, double windowEnergy,
-                        std::vector<double>& cross, std::vector<double>& energy)
+                        std::vector<double>& cross)
 {
     if (lmax < lmin)
         return 0.0;
 
     const auto lags = (size_t) (lmax - lmin + 1);
     double* crossOut = cross.data();
-    double* energyOut = energy.data();
     std::fill (crossOut, crossOut + lags, 0.0);
-    std::fill (energyOut, energyOut + lags, 0.0);
 
     const auto length = (size_t) window;
     size_t i = 0;
@@ -56,19 +55,12 @@ double bestCorrelation (const std::vector<double>& y, size_t s, int window, int 
         const auto* shifted = y.data() + s + i + (size_t) lmin;
         for (size_t l = 0; l < lags; ++l)
         {
-            const auto b0 = shifted[l], b1 = shifted[l + 1], b2 = shifted[l + 2], b3 = shifted[l + 3];
             auto c = crossOut[l];
-            c += a0 * b0;
-            c += a1 * b1;
-            c += a2 * b2;
-            c += a3 * b3;
+            c += a0 * shifted[l];
+            c += a1 * shifted[l + 1];
+            c += a2 * shifted[l + 2];
+            c += a3 * shifted[l + 3];
             crossOut[l] = c;
-            auto e = energyOut[l];
-            e += b0 * b0;
-            e += b1 * b1;
-            e += b2 * b2;
-            e += b3 * b3;
-            energyOut[l] = e;
         }
     }
     for (; i < length; ++i)
@@ -76,15 +68,21 @@ double bestCorrelation (const std::vector<double>& y, size_t s, int window, int 
         const auto a = y[s + i];
         const auto* shifted = y.data() + s + i + (size_t) lmin;
         for (size_t l = 0; l < lags; ++l)
-        {
             crossOut[l] += a * shifted[l];
-            energyOut[l] += shifted[l] * shifted[l];
-        }
     }
+
+    const auto* first = y.data() + s + (size_t) lmin;
+    double shiftedEnergy = 0.0;
+    for (size_t k = 0; k < length; ++k)
+        shiftedEnergy += first[k] * first[k];
 
     double best = 0.0;
     for (size_t l = 0; l < lags; ++l)
-        best = juce::jmax (best, crossOut[l] / std::sqrt (windowEnergy * energyOut[l] + 1e-12));
+    {
+        if (l > 0)
+            shiftedEnergy = juce::jmax (0.0, shiftedEnergy - first[l - 1] * first[l - 1] + first[l - 1 + length] * first[l - 1 + length]);
+        best = juce::jmax (best, crossOut[l] / std::sqrt (windowEnergy * shiftedEnergy + 1e-12));
+    }
     return best;
 }
 
@@ -121,15 +119,16 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
     result.levelRatio = levels[n / 2] / p95;
     result.measured = true;
 
-    // Pitch lags of 80 to 660 Hz in 43 ms windows, half a window apart. The
-    // hop is at least one sample so that no rate can stall the search.
+    // Pitch lags of 40 to 660 Hz (bass lines are tonal too) in 43 ms
+    // windows, half a window apart. The hop is at least one sample so that
+    // no rate can stall the search.
     const auto window = (int) (0.043 * rate);
     const auto lmin = (int) (rate / 660.0);
-    const auto lmax = (int) (rate / 80.0);
+    const auto lmax = (int) (rate / 40.0);
     const auto hop = (size_t) juce::jmax (1, window / 2);
 
     std::vector<double> values;
-    std::vector<double> cross ((size_t) juce::jmax (1, lmax - lmin + 1)), energy (cross.size());
+    std::vector<double> cross ((size_t) juce::jmax (1, lmax - lmin + 1));
     for (size_t s = 0; s + (size_t) window + (size_t) lmax < y.size(); s += hop)
     {
         double windowEnergy = 0.0;
@@ -140,7 +139,7 @@ Measures measure (const juce::AudioBuffer<float>& audio, double sampleRate)
         if (rms < 0.1 * p95)
             continue;
 
-        values.push_back (bestCorrelation (y, s, window, lmin, lmax, windowEnergy, cross, energy));
+        values.push_back (bestCorrelation (y, s, window, lmin, lmax, windowEnergy, cross));
     }
 
     if (! values.empty())
@@ -165,9 +164,12 @@ KindGuess LoopData::detectKind() const
     guess.levelRatio = (float) measures.levelRatio;
     guess.periodicity = (float) measures.periodicity;
 
-    const auto found = findHits (50.0f);
+    // A loaded loop already holds findHits (50) and its classes; only a bare
+    // buffer is searched here.
+    const bool analysed = ! hits.empty() && hitClass.size() == hits.size();
+    const auto found = analysed ? hits : findHits (50.0f);
     guess.hits = (int) found.size();
-    for (auto bone : classify (found))
+    for (auto bone : analysed ? hitClass : classify (found))
     {
         guess.kicks += bone == Bone::kick ? 1 : 0;
         guess.snares += bone == Bone::snare ? 1 : 0;

@@ -28,7 +28,7 @@ enum class LoopKind : int
 // engine; the rest is there to explain a decision in tests and logs.
 struct KindGuess
 {
-    float periodicity = 0.0f; // median best pitch-lag autocorrelation of the loud windows
+    float periodicity = 0.0f; // median best pitch-lag (40..660 Hz) autocorrelation of the loud windows
     float levelRatio = 0.0f;  // median 10 ms level / 95th percentile
     int hits = 0;             // findHits(50), the hit at 0 included
     int kicks = 0;

@@ -314,7 +314,7 @@ float plainPeriodicity (const LoopData& loop)
     std::sort (levels.begin(), levels.end());
     const auto p95 = juce::jmax (levels[(size_t) (0.95 * (double) levels.size())], 1e-9);
 
-    const auto W = (size_t) (0.043 * r), lmin = (size_t) (r / 660.0), lmax = (size_t) (r / 80.0);
+    const auto W = (size_t) (0.043 * r), lmin = (size_t) (r / 660.0), lmax = (size_t) (r / 40.0);
     std::vector<double> values;
     for (size_t s = 0; s + W + lmax < y.size(); s += juce::jmax ((size_t) 1, W / 2))
     {
