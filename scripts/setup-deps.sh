@@ -19,4 +19,4 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libwebkit2gtk-4.0-dev lv2-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     fonts-roboto-unhinted fonts-dejavu-core \
-    xvfb xauth xdg-utils python3
+    xvfb xauth xdg-utils xdotool python3
