@@ -1,4 +1,5 @@
-#include "editor/EditorDrawing.h"
+#include "editor/CentredCaps.h"
+#include "editor/LogoMark.h"
 
 #include "look/LookFont.h"
 #include "tests/look/Probe.h"

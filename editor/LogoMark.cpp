@@ -1,11 +1,7 @@
-#include "editor/EditorDrawing.h"
-
-#include "look/LookFont.h"
+#include "editor/LogoMark.h"
 
 namespace
 {
-constexpr float capsSpacing = 1.54f;
-
 // One bone on the design grid: a thick bar from corner to corner with two
 // knobs at each end. Mirrored, x becomes 32 - x.
 void fillBone (juce::Graphics& g, const juce::AffineTransform& toWindow, bool mirrored)
@@ -58,18 +54,4 @@ void drawLogoMark (juce::Graphics& g, const Theme& theme, float x, float y, floa
         pip.addEllipse (p[0] - d / 2.0f, p[1] - d / 2.0f, d, d);
         g.fillPath (pip, toWindow);
     }
-}
-
-juce::Point<float> centredCapsOrigin (const juce::String& text, float centreX, float top, float height)
-{
-    const auto font = LookFont::font (11.0f, false);
-    const auto width = LookFont::spacedWidth (font, text.toUpperCase(), capsSpacing);
-    return { centreX - (width + capsSpacing) / 2.0f,
-             top + height / 2.0f + (font.getAscent() - font.getDescent()) / 2.0f };
-}
-
-void drawCentredCaps (juce::Graphics& g, const juce::String& text, float centreX, float top, float height)
-{
-    const auto origin = centredCapsOrigin (text, centreX, top, height);
-    LookFont::drawSpaced (g, LookFont::font (11.0f, false), text.toUpperCase(), origin.x, origin.y, capsSpacing);
 }
