@@ -20,7 +20,7 @@ void VantorikProcessor::processMain (juce::AudioBuffer<float>& buffer) noexcept
         return;
 
     takeLoop();
-    const auto transport = readTransport();
+    const auto transport = readTransport (n);
     const double clockBefore = advanceBeatClock (transport, n);
 
     // A song that stops takes the Play button with it. Nothing of the track
@@ -62,47 +62,56 @@ void VantorikProcessor::takeLoop() noexcept
     }
 }
 
-VantorikProcessor::BlockTransport VantorikProcessor::readTransport() noexcept
+BlockTransport VantorikProcessor::readTransport (int samples) noexcept
 {
     BlockTransport t;
-    if (auto* head = getPlayHead())
+    auto* head = getPlayHead();
+    const auto position = head != nullptr ? head->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    if (position)
     {
-        if (const auto position = head->getPosition())
+        t.playing = position->getIsPlaying();
+        if (const auto bpm = finite (position->getBpm()); bpm && *bpm > 0.0)
+            t.bpm = *bpm;
+
+        if (const auto seconds = finite (position->getTimeInSeconds()))
         {
-            t.playing = position->getIsPlaying();
-            if (const auto bpm = finite (position->getBpm()); bpm && *bpm > 0.0)
-                t.bpm = *bpm;
+            t.seconds = *seconds;
+            t.hasTime = true;
+        }
+        else if (const auto hostSamples = position->getTimeInSamples(); hostSamples.hasValue() && sampleRate > 0.0)
+        {
+            t.seconds = (double) *hostSamples / sampleRate;
+            t.hasTime = true;
+        }
 
-            if (const auto seconds = finite (position->getTimeInSeconds()))
-            {
-                t.seconds = *seconds;
-                t.hasTime = true;
-            }
-            else if (const auto samples = position->getTimeInSamples(); samples.hasValue() && sampleRate > 0.0)
-            {
-                t.seconds = (double) *samples / sampleRate;
-                t.hasTime = true;
-            }
+        const double tempo = t.tempo();
+        if (const auto ppq = finite (position->getPpqPosition()))
+            t.ppq = *ppq;
+        else if (t.hasTime)
+            t.ppq = t.seconds * tempo / 60.0;
 
-            const double tempo = t.tempo();
-            if (const auto ppq = finite (position->getPpqPosition()))
-                t.ppq = *ppq;
-            else if (t.hasTime)
-                t.ppq = t.seconds * tempo / 60.0;
+        if (const auto signature = position->getTimeSignature();
+            signature.hasValue() && signature->numerator > 0 && signature->denominator > 0)
+            t.beatsPerBar = signature->numerator * 4.0 / signature->denominator;
 
-            if (const auto signature = position->getTimeSignature();
-                signature.hasValue() && signature->numerator > 0 && signature->denominator > 0)
-                t.beatsPerBar = signature->numerator * 4.0 / signature->denominator;
+        // A sub-block of a large host block starts that much later in the song.
+        if (subBlockOffset > 0 && sampleRate > 0.0)
+        {
+            t.ppq += subBlockOffset * tempo / 60.0 / sampleRate;
+            t.seconds += subBlockOffset / sampleRate;
         }
     }
-
-    // A sub-block of a large host block starts that much later in the song.
-    if (subBlockOffset > 0 && sampleRate > 0.0)
+    else if (head != nullptr && transportCarried)
     {
-        const double tempo = t.tempo();
-        t.ppq += subBlockOffset * tempo / 60.0 / sampleRate;
-        t.seconds += subBlockOffset / sampleRate;
+        // No position with this block: the song is where the last one left
+        // it, moved on by every block since (sub-blocks included).
+        t = carriedTransport;
     }
+
+    // Without a play head there is no song to carry on.
+    transportCarried = head != nullptr && (position || transportCarried);
+    if (transportCarried)
+        carriedTransport = t.movedOn (samples, sampleRate);
 
     blockCount.fetch_add (1);
     playing = t.playing;

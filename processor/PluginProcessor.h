@@ -7,6 +7,7 @@
 #include "engine/LoopData.h"
 #include "engine/Shuffler.h"
 #include "engine/SliceMap.h"
+#include "processor/BlockTransport.h"
 
 #include <array>
 #include <atomic>
@@ -277,13 +278,12 @@ public:
     // track input, dice, trim and drive, MIX. Audio thread only.
     void processMain (juce::AudioBuffer<float>& buffer) noexcept;
 
-    // What the play head says about one block (BlockTransport.h).
-    struct BlockTransport;
-
     // The stages of processBlock and processMain; audio thread only.
     void processGuarded (juce::AudioBuffer<float>& buffer) noexcept;
     void takeLoop() noexcept;
-    [[nodiscard]] BlockTransport readTransport() noexcept;
+    // The transport of a block of `samples`: the play head's, or, when it
+    // gives no position for the block, the last one it gave moved on.
+    [[nodiscard]] BlockTransport readTransport (int samples) noexcept;
     // Returns the beat clock before this block.
     double advanceBeatClock (const BlockTransport& transport, int samples) noexcept;
     void renderDice (juce::AudioBuffer<float>& buffer, const BlockTransport& transport) noexcept;
@@ -591,6 +591,12 @@ public:
     std::atomic<double> hostPpqEnd { 0.0 };
     int recCyclesSeen = 0;
     double nextPpq = startAfresh;
+    // The transport at the next block's start, moved on from the last
+    // position the play head gave. LV2 hosts send a position only when the
+    // transport changes, and JUCE's LV2 client gives one only for the block it
+    // came with; the blocks between go on from this. Audio thread only.
+    BlockTransport carriedTransport;
+    bool transportCarried = false;
     std::atomic<double> beatsPerBar { 4.0 };
     int lastFillBar = noFillBar;
     juce::Random fillRandom;

@@ -16,7 +16,7 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev \
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev \
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libgtk-3-dev \
-    libwebkit2gtk-4.0-dev lv2-dev \
+    libwebkit2gtk-4.0-dev lv2-dev liblilv-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     fonts-roboto-unhinted fonts-dejavu-core \
     xvfb xauth xdg-utils xdotool python3
