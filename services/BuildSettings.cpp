@@ -8,6 +8,9 @@
 #ifndef VANTORIK_SITE_HOST
 #error "VANTORIK_SITE_HOST must be defined by the build"
 #endif
+#ifndef VANTORIK_DONATE_URL
+#error "VANTORIK_DONATE_URL must be defined by the build"
+#endif
 #ifndef VANTORIK_PRODUCT_VERSION
 #error "VANTORIK_PRODUCT_VERSION must be defined by the build"
 #endif
@@ -23,6 +26,11 @@ juce::String BuildSettings::storeHost()
 juce::String BuildSettings::siteHost()
 {
     return juce::String::fromUTF8 (VANTORIK_SITE_HOST).trim();
+}
+
+juce::String BuildSettings::donateUrl()
+{
+    return juce::String::fromUTF8 (VANTORIK_DONATE_URL).trim();
 }
 
 juce::String BuildSettings::reportKey()
