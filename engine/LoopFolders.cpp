@@ -1,6 +1,7 @@
 // The folder listings of Loops: the sounds below a folder and beside a file.
 #include "engine/FileOrder.h"
 #include "engine/Loops.h"
+#include "engine/RegularFile.h"
 
 #include <filesystem>
 #include <set>
@@ -11,7 +12,7 @@ namespace
 {
 bool isListedSound (const juce::File& file)
 {
-    return ! file.getFileName().startsWithChar ('.') && Loops::isAudioFile (file);
+    return ! file.getFileName().startsWithChar ('.') && Loops::isAudioFile (file) && isRegularFile (file);
 }
 
 // The real path of a folder, links resolved; empty when it can't be resolved

@@ -1,5 +1,6 @@
 #include "engine/Loops.h"
 
+#include "engine/LoopStream.h"
 #include "engine/SettingsFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -40,7 +41,7 @@ std::shared_ptr<LoopData> decode (const juce::File& file, juce::String& error)
     {
         if (! decoder->canHandleFile (file))
             continue;
-        if (auto stream = file.createInputStream())
+        if (auto stream = openLoopStream (file))
             reader.reset (decoder->createReaderFor (stream.release(), true));
         if (reader != nullptr)
             break;
@@ -58,7 +59,15 @@ std::shared_ptr<LoopData> decode (const juce::File& file, juce::String& error)
         error = fileName + " is empty";
         return {};
     }
-    if (rate < lowestRate || rate > highestRate || reader->numChannels < 1 || reader->numChannels > mostChannels)
+    // JUCE's WAV and AIFF readers step through the data a frame at a time
+    // with a small scratch buffer, so a header claiming an odd or enormous
+    // sample size never gets through the file (a read of minutes for a few
+    // hundred bytes). Real files hold whole bytes of up to 64 bits.
+    const auto bits = reader->bitsPerSample;
+    const bool plausibleBits = ! file.hasFileExtension ("wav;aif;aiff")
+                               || bits == 8 || bits == 16 || bits == 24 || bits == 32 || bits == 64;
+    if (rate < lowestRate || rate > highestRate || reader->numChannels < 1 || reader->numChannels > mostChannels
+        || ! plausibleBits)
     {
         error = "Can't open " + fileName;
         return {};

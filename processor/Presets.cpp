@@ -1,6 +1,8 @@
 #include "engine/FileOrder.h"
 #include "engine/Log.h"
 #include "engine/Loops.h"
+#include "engine/RegularFile.h"
+#include "engine/XmlReader.h"
 #include "processor/PluginProcessor.h"
 #include "processor/ProcessorStateKeys.h"
 #include "processor/ProcessorStateText.h"
@@ -123,14 +125,19 @@ void VantorikProcessor::loadPreset (const juce::File& folder)
     const bool bypassBefore = isBypassed();
 
     const auto file = presetFile (folder);
-    std::unique_ptr<juce::XmlElement> xml;
-    if (file.existsAsFile() && file.getSize() <= maxPresetBytes)
-        xml = ProcessorStateText::parse (file.loadFileAsString());
+    auto xml = XmlReader::parseFile (file, maxPresetBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (parameters.state.getType().toString()))
     {
         shownText = "Can't read preset " + folder.getFileName();
         ++changeCount;
+        // Kept aside, so that saving under this name later cannot overwrite it.
+        if (isRegularFile (file))
+        {
+            const auto aside = XmlReader::keepAside (file);
+            Log::write ("Can't read preset " + folder.getFileName()
+                        + (aside != juce::File() ? "; the file was kept as " + aside.getFileName() : juce::String()));
+        }
     }
     else
     {

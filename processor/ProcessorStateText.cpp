@@ -1,5 +1,7 @@
 #include "processor/ProcessorStateText.h"
 
+#include "engine/XmlReader.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -7,56 +9,6 @@
 namespace
 {
 constexpr std::uint8_t magic[4] = { 'V', 'C', '2', '!' };
-
-// A state is four levels deep (root, LITEHIDDEN, hidden tree, PARAM); the
-// parser recurses per level, so a hostile document must not get far.
-constexpr int maxDepth = 32;
-
-bool nestsTooDeep (const juce::String& text)
-{
-    int depth = 0;
-    auto p = text.getCharPointer();
-    const auto skipPast = [&p] (juce::juce_wchar end)
-    {
-        while (! p.isEmpty() && *p != end)
-            ++p;
-    };
-
-    while (! p.isEmpty())
-    {
-        if (p.getAndAdvance() != '<')
-            continue;
-        if (*p == '/' || *p == '?' || *p == '!')
-        {
-            if (*p == '/')
-                --depth;
-            skipPast ('>');
-            continue;
-        }
-        if (++depth > maxDepth)
-            return true;
-
-        // Inside the opening tag; quoted values may hold '/' and '>'.
-        while (! p.isEmpty())
-        {
-            const auto c = p.getAndAdvance();
-            if (c == '"' || c == '\'')
-            {
-                skipPast (c);
-                if (! p.isEmpty())
-                    ++p;
-            }
-            else if (c == '/' && *p == '>')
-            {
-                --depth;
-                break;
-            }
-            else if (c == '>')
-                break;
-        }
-    }
-    return false;
-}
 } // namespace
 
 std::unique_ptr<juce::XmlElement> ProcessorStateText::readBlob (const void* data, int sizeInBytes)
@@ -86,9 +38,7 @@ std::unique_ptr<juce::XmlElement> ProcessorStateText::readBlob (const void* data
 
 std::unique_ptr<juce::XmlElement> ProcessorStateText::parse (const juce::String& text)
 {
-    if (text.containsIgnoreCase ("<!DOCTYPE") || nestsTooDeep (text))
-        return {};
-    return juce::parseXML (text);
+    return XmlReader::parse (text);
 }
 
 juce::int64 ProcessorStateText::atoi64 (const juce::String& text)

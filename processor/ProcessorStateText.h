@@ -15,9 +15,9 @@ struct ProcessorStateText
     // first zero byte). Null for anything else.
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> readBlob (const void* data, int sizeInBytes);
 
-    // Parses a state or preset document. Refuses what our writer never
-    // produces and what the parser could choke on: a DOCTYPE (its entities
-    // can expand without bound) and elements nested deeper than any state.
+    // Parses a state or preset document with the project's own XML reader,
+    // which refuses what our writer never produces (a DOCTYPE, deep nesting,
+    // processing instructions) and cannot overrun or hang on any input.
     [[nodiscard]] static std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 
     // An attribute read as an integer by atoi rules (leading blanks, a sign,

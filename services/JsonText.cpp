@@ -178,7 +178,7 @@ juce::String write (const juce::var& value, bool multiLine)
 
 juce::var JsonText::parse (const juce::String& text)
 {
-    enum class Run { none, integer, fraction };
+    enum class Run { none, integer, fraction, exponent };
     Run run = Run::none;
     int depth = 0;
     int digits = 0;
@@ -203,17 +203,22 @@ juce::var JsonText::parse (const juce::String& text)
         else if (digit)
         {
             // JUCE's reader adds up a number's integer digits in 64 bits before it
-            // looks for a fraction: more than 18 of them overflow, so such a text
-            // is not taken. Digits after a point or in an exponent are fine.
+            // looks for a fraction, and an exponent's digits in an int: more than
+            // 18 of the first or a few of the second overflow, so such a text is
+            // not taken. Digits after a point, and an exponent's leading zeros,
+            // are fine.
             if (run == Run::none)
             {
                 const bool exponent = before == 'e' || before == 'E'
                                    || ((before == '-' || before == '+') && (beforeThat == 'e' || beforeThat == 'E'));
-                run = before == '.' || exponent ? Run::fraction : Run::integer;
+                run = exponent ? Run::exponent : before == '.' ? Run::fraction : Run::integer;
                 digits = 0;
             }
 
             if (run == Run::integer && ++digits > maxIntegerDigits)
+                return {};
+            // Leading zeros of an exponent add nothing up.
+            if (run == Run::exponent && (digits > 0 || c != '0') && ++digits > maxExponentDigits)
                 return {};
         }
         else if (c == '"')

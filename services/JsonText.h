@@ -12,11 +12,13 @@ struct JsonText
     // Reads JSON text; void when it is not valid JSON, nests deeper than
     // maxDepth (JUCE's reader recurses once per level, so a hostile feed of a
     // million brackets would otherwise run the thread out of stack) or holds a
-    // number with more integer digits than JUCE's reader can add up.
+    // number with more integer or exponent digits than JUCE's reader can add
+    // up without overflowing.
     [[nodiscard]] static juce::var parse (const juce::String& text);
 
     static constexpr int maxDepth = 64;
     static constexpr int maxIntegerDigits = 18;
+    static constexpr int maxExponentDigits = 4;
 
     // One line: no line break anywhere (strings escape their own).
     [[nodiscard]] static juce::String oneLine (const juce::var& value);

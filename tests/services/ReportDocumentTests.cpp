@@ -235,11 +235,17 @@ TEST (JsonText, WritesWhatJsonReadersAccept)
     EXPECT_TRUE (JsonText::parse ("{\"a\": \"[[[[\"}").isObject());
     EXPECT_TRUE (JsonText::parse ("{broken").isVoid());
 
-    // Integer parts past 18 digits would overflow JUCE's reader; fractions and exponents may be long.
+    // Integer parts past 18 digits and exponents past 4 would overflow JUCE's reader; fractions
+    // and an exponent's leading zeros may be long.
     EXPECT_TRUE (JsonText::parse ("[-9223372036854775808]").isVoid());
     EXPECT_TRUE (JsonText::parse ("[1234567890123456789.5]").isVoid());
     EXPECT_EQ (static_cast<juce::int64> (JsonText::parse ("[123456789012345678]")[0]), 123456789012345678);
     EXPECT_TRUE (JsonText::parse ("[0.1234567890123456789012, 1e-0000000000000000000005]").isArray());
     EXPECT_TRUE (JsonText::parse ("[\"12345678901234567890123\"]").isArray());
+    EXPECT_TRUE (JsonText::parse ("[1e-30, 2E+0308]").isArray());
+    EXPECT_TRUE (JsonText::parse ("{\"ed\": 2e3777777777777777777777   \\\"entry\": null}").isVoid());
+    const auto feed = juce::File (VANTORIK_SOURCE_DIR).getChildFile ("tests/data/bad-files/update-feed-overflow.json");
+    EXPECT_TRUE (JsonText::parse (feed.loadFileAsString()).isVoid());
+    EXPECT_TRUE (JsonText::parse ("[1e12345]").isVoid());
 }
 } // namespace

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+// Opens a loop file for JUCE's audio readers, with the guards they need.
+// JUCE 7's WAV reader hands an extensible header's channel mask to
+// BigInteger as a signed int, whose std::abs is undefined for a mask with
+// the top bit set (SPEAKER_ALL, or a damaged header); such a mask reads as
+// 0 (no speaker positions) instead, which is what the loop needs anyway.
+// Null when the file is not a regular file or can't be opened.
+// Message thread (any thread would do; nothing is shared).
+[[nodiscard]] std::unique_ptr<juce::InputStream> openLoopStream (const juce::File& file);
