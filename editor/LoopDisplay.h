@@ -137,11 +137,17 @@ public:
     int lastPainted = -1;
     bool paintValue = false;
     int fxSlice = -1;
+    // The waveform's bars, drawn into an image that outlives the paints.
+    LoopWaveImage wave;
 
 private:
     // The loop a region drag started on; a drag that outlives it is dropped.
     std::weak_ptr<const LoopData> dragLoop;
-    LoopWaveImage wave;
+    struct GrabCursor
+    {
+        GrabCursor();
+        juce::MouseCursor cursor;
+    } grab;
 
     void paintLoop (juce::Graphics& g, const LoopView& v, const Theme& theme);
     void paintEmpty (juce::Graphics& g, const Theme& theme);

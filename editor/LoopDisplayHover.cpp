@@ -9,11 +9,32 @@ namespace
 {
 juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
+// The grab cursor of the bar between the handles and of a Ctrl-drag pan. JUCE
+// builds its own dragging hand on Linux from a GIF its decoder reads out of
+// bounds, so the display draws a four-way arrow of its own.
+juce::MouseCursor makeGrabCursor()
+{
+    juce::Image image (juce::Image::ARGB, 21, 21, true);
+    juce::Graphics g (image);
+    juce::Path arrows;
+    arrows.addArrow ({ 10.5f, 10.5f, 1.5f, 10.5f }, 1.0f, 6.0f, 4.0f);
+    arrows.addArrow ({ 10.5f, 10.5f, 19.5f, 10.5f }, 1.0f, 6.0f, 4.0f);
+    arrows.addArrow ({ 10.5f, 10.5f, 10.5f, 1.5f }, 1.0f, 6.0f, 4.0f);
+    arrows.addArrow ({ 10.5f, 10.5f, 10.5f, 19.5f }, 1.0f, 6.0f, 4.0f);
+    g.setColour (juce::Colours::white);
+    g.strokePath (arrows, juce::PathStrokeType (2.0f));
+    g.setColour (juce::Colours::black);
+    g.fillPath (arrows);
+    return juce::MouseCursor (image, 10, 10);
+}
+
 bool inWaveDragArea (juce::Point<float> p, float width)
 {
     return p.y > 62.0f && p.y <= 172.0f && p.x >= 24.0f && p.x <= width - 24.0f;
 }
 } // namespace
+
+LoopDisplay::GrabCursor::GrabCursor() : cursor (makeGrabCursor()) {}
 
 bool LoopDisplay::onTopBand (const LoopView& v, juce::Point<float> p) const
 {
@@ -78,7 +99,7 @@ void LoopDisplay::mouseMove (const juce::MouseEvent& e)
 
     if (const int handle = v.handleAt (p); handle != 0)
     {
-        setMouseCursor (handle == 3 ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::LeftRightResizeCursor);
+        setMouseCursor (handle == 3 ? grab.cursor : juce::MouseCursor (juce::MouseCursor::LeftRightResizeCursor));
         setTooltip (utf8 ("Drag the handles to choose the part to dice (snaps to beats, Shift = 1/16, Alt = free) "
                           "\xc2\xb7 drag the bar between them to move the part \xc2\xb7 drag across the waveform to "
                           "set both at once \xc2\xb7 double-click a handle for the whole sample"));
@@ -93,7 +114,7 @@ void LoopDisplay::mouseMove (const juce::MouseEvent& e)
     if (onStep || onLength || onTopBand (v, p))
         setMouseCursor (juce::MouseCursor::PointingHandCursor);
     else if (viewSpan < 0.999 && e.mods.isCommandDown() && wave)
-        setMouseCursor (juce::MouseCursor::DraggingHandCursor);
+        setMouseCursor (grab.cursor);
     else if (wave)
         setMouseCursor (juce::MouseCursor::IBeamCursor);
     else

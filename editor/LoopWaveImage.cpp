@@ -130,6 +130,7 @@ void LoopWaveImage::draw (juce::Graphics& g, const LoopView& v, const Theme& the
     }
 
     const auto place = juce::AffineTransform::scale (1.0f / scale).translated (clipMargin, top);
+    g.setOpacity (1.0f); // images take the opacity of the colour set last
     if (first < 0)
     {
         g.drawImageTransformed (image, place);
