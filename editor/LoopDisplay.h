@@ -161,6 +161,8 @@ private:
 
     [[nodiscard]] bool regionDragAlive();
     void cancelRegionDrag();
+    // Cancels a region drag whose loop has gone; true when it did.
+    [[nodiscard]] bool dropDeadDrag();
     void setHover (int slice);
     void updateHover (const juce::MouseEvent& e);
     void stepPaint (int step);

@@ -28,10 +28,6 @@ juce::MouseCursor makeGrabCursor()
     return juce::MouseCursor (image, 10, 10);
 }
 
-bool inWaveDragArea (juce::Point<float> p, float width)
-{
-    return p.y > 62.0f && p.y <= 172.0f && p.x >= 24.0f && p.x <= width - 24.0f;
-}
 } // namespace
 
 LoopDisplay::GrabCursor::GrabCursor() : cursor (makeGrabCursor()) {}
@@ -109,7 +105,7 @@ void LoopDisplay::mouseMove (const juce::MouseEvent& e)
     const int y = e.getPosition().y;
     const bool onStep = y >= 184 && y <= 226 && v.slotAtX (p.x) >= 0;
     const bool onLength = lengthArea().contains (p);
-    const bool wave = inWaveDragArea (p, v.width);
+    const bool wave = v.inWaveDragArea (p);
 
     if (onStep || onLength || onTopBand (v, p))
         setMouseCursor (juce::MouseCursor::PointingHandCursor);

@@ -16,11 +16,6 @@ bool inStepBand (const juce::MouseEvent& e)
     return y >= 184 && y <= 226;
 }
 
-bool inWaveDragArea (juce::Point<float> p, float width)
-{
-    return p.y > 62.0f && p.y <= 172.0f && p.x >= 24.0f && p.x <= width - 24.0f;
-}
-
 int roundedDx (const juce::MouseEvent& e) { return juce::roundToInt (e.position.x - e.mouseDownPosition.x); }
 int roundedDy (const juce::MouseEvent& e) { return juce::roundToInt (e.position.y - e.mouseDownPosition.y); }
 } // namespace
@@ -30,6 +25,14 @@ bool LoopDisplay::isClick (const juce::MouseEvent& e)
     // JUCE counts a press held 300 ms as dragged; a press that stayed put is
     // still a click.
     return ! e.mouseWasDraggedSinceMouseDown() || e.getDistanceFromDragStart() <= 4;
+}
+
+bool LoopDisplay::dropDeadDrag()
+{
+    if (regionDragAlive())
+        return false;
+    cancelRegionDrag();
+    return true;
 }
 
 void LoopDisplay::stepPaint (int step)
@@ -98,7 +101,7 @@ void LoopDisplay::mouseDown (const juce::MouseEvent& e)
 
     panning = false;
     viewStartAtDown = viewStart;
-    if (left && v.hasLoop() && inWaveDragArea (p, v.width))
+    if (left && v.hasLoop() && v.inWaveDragArea (p))
     {
         dragAnchor = alt ? v.freeSample (p.x) : v.snapSample (p.x, fine);
         dragStart = v.loop->regionStart;
@@ -137,11 +140,8 @@ void LoopDisplay::mouseDrag (const juce::MouseEvent& e)
 
     if (dragHandle != 0)
     {
-        if (! regionDragAlive())
-        {
-            cancelRegionDrag();
+        if (dropDeadDrag())
             return;
-        }
         const bool fine = e.mods.isShiftDown();
         const int n = (int) v.fileLength();
         const int m = juce::roundToInt (v.beatSamples() * (fine ? 0.25 : 1.0));
@@ -216,11 +216,8 @@ void LoopDisplay::mouseUp (const juce::MouseEvent& e)
 
     if (dragHandle != 0)
     {
-        if (! regionDragAlive())
-        {
-            cancelRegionDrag();
+        if (dropDeadDrag())
             return;
-        }
         const bool click = isClick (e);
         if (dragHandle == 4 && (click || std::abs (roundedDx (e)) < 4))
         {

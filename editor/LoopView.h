@@ -62,6 +62,13 @@ struct LoopView
     // 1 start handle, 2 end handle, 3 the bar between them, 0 none.
     [[nodiscard]] int handleAt (juce::Point<float> p) const noexcept;
 
+    // Where a press starts a new part (or a Ctrl-drag pans): above 62 up to
+    // 172, across the plot.
+    [[nodiscard]] bool inWaveDragArea (juce::Point<float> p) const noexcept
+    {
+        return p.y > 62.0f && p.y <= 172.0f && p.x >= plotLeft && p.x <= plotRight();
+    }
+
     // Samples per beat at the region's tempo (120 BPM for an empty region).
     [[nodiscard]] double beatSamples() const noexcept;
     // Sample under x on the beat grid (a quarter beat when fine) anchored at
