@@ -2,7 +2,25 @@
 // builds its own processor and the two never share process-wide state.
 #include "processor/PluginProcessor.h"
 
+#if VANTORIK_LITE == 0
+ #include "editor/VantorikEditor.h"
+#endif
+
+namespace
+{
+#if VANTORIK_LITE == 0
+juce::AudioProcessorEditor* fullEditor (VantorikProcessor& processor)
+{
+    return new VantorikEditor (processor);
+}
+#endif
+} // namespace
+
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new VantorikProcessor (VANTORIK_LITE != 0);
+    auto* processor = new VantorikProcessor (VANTORIK_LITE != 0);
+#if VANTORIK_LITE == 0
+    processor->editorFactory = &fullEditor;
+#endif
+    return processor;
 }

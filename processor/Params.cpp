@@ -80,3 +80,14 @@ juce::String Params::formatSemis (float semitones)
 
     return (k > 0 ? "+" : "-") + number + " st";
 }
+
+std::optional<float> Params::parseSemis (const juce::String& text)
+{
+    const auto minusSign = juce::String::charToString ((juce::juce_wchar) 0x2212);
+    const auto value = parseNumber (text.replace (minusSign, "-"), -12.0f, 12.0f);
+    if (! value)
+        return std::nullopt;
+
+    // Hundredths of a semitone; nearbyint sends halves to the even neighbour.
+    return (float) (std::nearbyint (100.0 * (double) *value) / 100.0);
+}

@@ -33,6 +33,8 @@ struct Params
     [[nodiscard]] static std::optional<float> parseSwing (const juce::String& text);
     // TRIM also understands "off", "mute" and "-inf", and the typographic minus.
     [[nodiscard]] static std::optional<float> parseTrim (const juce::String& text);
+    // PITCH: semitones -12..12 to the hundredth, with the typographic minus too.
+    [[nodiscard]] static std::optional<float> parseSemis (const juce::String& text);
 
     [[nodiscard]] static juce::String formatPercent (float value);
     [[nodiscard]] static juce::String formatMs (float value);

@@ -64,6 +64,11 @@ public:
     // the host gets JUCE's generic view.
     using EditorFactory = juce::AudioProcessorEditor* (*) (VantorikProcessor&);
     EditorFactory editorFactory = nullptr;
+    // Kept for the processor's life once a window has started an outside
+    // service (the update check): the holder of the service workers, so the
+    // last instance to go stops and joins them before the host may unload the
+    // library. Type-erased because the services sit above this library.
+    std::shared_ptr<void> serviceThreads;
 
     //==========================================================================
     // Nested value types.
