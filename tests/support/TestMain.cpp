@@ -1,3 +1,5 @@
+#include "support/WindowAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -18,6 +20,8 @@ private:
 
 int main (int argc, char** argv)
 {
+    // Before JUCE looks up the window manager's atoms (only when a display is there).
+    testing_support::ensureWindowAtoms();
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
     return RUN_ALL_TESTS();
