@@ -17,7 +17,8 @@ void VantorikEditor::applyView()
     for (juce::Component* c : { (juce::Component*) &trimSlider, (juce::Component*) &trimBox, (juce::Component*) &pitchKnob,
                                 (juce::Component*) &pitchBox, (juce::Component*) &sensSlider,
                                 (juce::Component*) &grooveButton, (juce::Component*) &swingKnob,
-                                (juce::Component*) &swingBox, &loopDisplay.delayBox, (juce::Component*) &fillTag })
+                                (juce::Component*) &swingBox, (juce::Component*) &loopDisplay.delayBox,
+                                (juce::Component*) &fillTag })
         c->setVisible (a);
     for (const char* id : { "pitch", "rev", "pan", "filter", "stutter", "volume", "delay", "reverb", "drive" })
         fxButton (id)->setVisible (a);

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "support/TempHome.h"
+
+#include <cstdlib>
 #include <memory>
 
 namespace editor_test
@@ -15,6 +18,11 @@ namespace editor_test
 // test starts from the defaults.
 inline void clearSettings()
 {
+    // CTest runs the cases of this program side by side under one HOME; each
+    // process takes a home of its own, so no two share a settings file.
+    static testing_support::TempFolder home ("home");
+    static const bool moved = setenv ("HOME", home.folder().getFullPathName().toRawUTF8(), 1) == 0;
+    EXPECT_TRUE (moved);
     auto settings = ThemeSetting::file();
     settings->clear();
     (void) settings->saveIfNeeded();

@@ -10,7 +10,7 @@ std::vector<juce::Component*> advancedOnly (VantorikEditor& e)
 {
     std::vector<juce::Component*> c { &e.trimSlider, &e.trimBox, &e.pitchKnob, &e.pitchBox,
                                       &e.sensSlider, &e.grooveButton, &e.swingKnob, &e.swingBox,
-                                      &e.loopDisplay.delayBox, &e.fillTag };
+                                      (juce::Component*) &e.loopDisplay.delayBox, &e.fillTag };
     for (auto& b : e.fxButtons)
         c.push_back (&b);
     for (auto* b : e.cutButtons)
