@@ -71,9 +71,13 @@ _vantorik_juce_layer(vantorik_juce_base
     MODULES juce_core juce_events juce_data_structures juce_audio_basics juce_audio_formats juce_dsp
     LINK PkgConfig::VANTORIK_CODECS PkgConfig::VANTORIK_CURL Threads::Threads ${CMAKE_DL_LIBS} rt)
 
+# JACK beside ALSA for the Standalones: JUCE opens libjack when it looks for
+# devices, so nothing links it and a machine without JACK runs as before.
+pkg_check_modules(VANTORIK_JACK REQUIRED jack)
 _vantorik_juce_layer(vantorik_juce_gui
     MODULES juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices
-    LINK vantorik_juce_base PkgConfig::VANTORIK_GFX PkgConfig::VANTORIK_ALSA)
+    LINK vantorik_juce_base PkgConfig::VANTORIK_GFX PkgConfig::VANTORIK_ALSA
+    DEFINES JUCE_JACK=1)
 
 _vantorik_juce_layer(vantorik_juce_proc
     MODULES juce_audio_processors juce_audio_utils

@@ -8,6 +8,8 @@
 
 #include "processor/StandaloneTransport.h"
 
+#include <csignal>
+
 namespace
 {
 // Moves the transport on by each audio callback. It is added to the device
@@ -202,9 +204,29 @@ private:
     juce::TextButton playButton;
 };
 
-// Everything but the window is as JUCE's own Standalone application has it,
-// so its audio settings stay where they were.
-class StandaloneApp final : public juce::JUCEApplication
+// SIGTERM (a logout, a session manager) and SIGINT (Ctrl+C in a terminal)
+// ask the application to quit as the close button does; the handler only
+// notes it, and the message thread acts on it.
+volatile std::sig_atomic_t quitSignalled = 0;
+
+extern "C" void noteQuitSignal (int)
+{
+    quitSignalled = 1;
+}
+
+void catchQuitSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = noteQuitSignal;
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+    sigaction (SIGINT, &action, nullptr);
+}
+
+// Everything but the window and the signals is as JUCE's own Standalone
+// application has it, so its audio settings stay where they were.
+class StandaloneApp final : public juce::JUCEApplication,
+                            private juce::Timer
 {
 public:
     StandaloneApp()
@@ -215,6 +237,8 @@ public:
         options.osxLibrarySubFolder = "Application Support";
         options.folderName = "~/.config";
         properties.setStorageParameters (options);
+        // A signal while the application starts is acted on once it is up.
+        catchQuitSignals();
     }
 
     const juce::String getApplicationName() override { return JucePlugin_Name; }
@@ -226,10 +250,20 @@ public:
     {
         window = std::make_unique<TransportWindow> (getApplicationName(), properties.getUserSettings());
         window->setVisible (true);
+
+        // Again, in place of the SIGINT handler JUCE's message loop put in
+        // since, which quits without saving the plug-in's state.
+        catchQuitSignals();
+        startTimer (50);
     }
 
     void shutdown() override
     {
+        stopTimer();
+        // However the application ends, the plug-in's state is saved with
+        // the audio settings (the window's holder saves those as it goes).
+        if (window != nullptr)
+            window->getPluginHolder()->savePluginState();
         window = nullptr;
         properties.saveIfNeeded();
     }
@@ -248,6 +282,15 @@ public:
     }
 
 private:
+    void timerCallback() override
+    {
+        if (quitSignalled != 0)
+        {
+            quitSignalled = 0;
+            systemRequestedQuit();
+        }
+    }
+
     juce::ApplicationProperties properties;
     std::unique_ptr<TransportWindow> window;
 };
