@@ -204,7 +204,7 @@ TEST (TipWindow, AShownTipIsDrawnInTheThemesColours)
 
         auto& tips = e.tipWindow;
         tips.displayTip (e.localPointToGlobal (juce::Point<int> (100, 100)), "Track delay and more");
-        look_test::runPendingMessages();
+        // Checked at once: the tip window's own timer hides a tip the real mouse is not over.
         ASSERT_TRUE (tips.isVisible());
         ASSERT_GT (tips.getWidth(), 20);
 
