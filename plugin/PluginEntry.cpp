@@ -4,6 +4,8 @@
 
 #if VANTORIK_LITE == 0
  #include "editor/VantorikEditor.h"
+#else
+ #include "lite/LiteFactory.h"
 #endif
 
 namespace
@@ -21,6 +23,8 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     auto* processor = new VantorikProcessor (VANTORIK_LITE != 0);
 #if VANTORIK_LITE == 0
     processor->editorFactory = &fullEditor;
+#else
+    processor->editorFactory = createLiteEditor;
 #endif
     return processor;
 }
