@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace juce
 {
 // JUCE's step of its Linux message loop; the tests have no modal loop to run.
@@ -86,6 +88,11 @@ class LiteTest : public ::testing::Test
 public:
     void SetUp() override
     {
+        // CTest runs the cases of this program side by side: each gets a home
+        // of its own, so the settings file (the palette, the tips) is its own.
+        const char* home = std::getenv ("HOME");
+        oldHome = home != nullptr ? home : "";
+        setenv ("HOME", temp.folder().getFullPathName().toRawUTF8(), 1);
         Log::fileForTests = temp.file ("lite.log");
         VantorikProcessor::captureFolderForTests = temp.file ("captures");
         StarterLoops::folderForTests = temp.file ("starters");
@@ -104,6 +111,7 @@ public:
         Log::fileForTests = juce::File();
         Log::name = "VANTORIK";
         VantorikProcessor::liteFolders = false;
+        setenv ("HOME", oldHome.toRawUTF8(), 1);
     }
 
     LiteEditor& open()
@@ -139,6 +147,7 @@ public:
     [[nodiscard]] float live (const char* id) const { return processor->raw (id)->load(); }
 
     testing_support::TempFolder temp { "lite" };
+    juce::String oldHome;
     std::unique_ptr<VantorikProcessor> processor;
     std::unique_ptr<LiteEditor> editor;
 };
