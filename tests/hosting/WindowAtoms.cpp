@@ -1,0 +1,10 @@
+#include "support/WindowAtoms.h"
+
+// Before main, so before JUCE reads the atoms.
+namespace
+{
+const bool atomsMade = [] {
+    testing_support::makeWindowManagerAtoms();
+    return true;
+}();
+} // namespace
