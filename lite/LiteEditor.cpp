@@ -5,6 +5,7 @@
 #include "look/LookFont.h"
 #include "look/ThemeSetting.h"
 #include "processor/Params.h"
+#include "services/ServiceThreads.h"
 
 namespace
 {
@@ -84,6 +85,15 @@ LiteEditor::LiteEditor (VantorikProcessor& processorToUse)
     setConstrainer (&constrainer);
     setResizable (true, true);
     setSize (440, 440);
+
+    // The About panel's links and the problem report run on service workers:
+    // the processor keeps their holder for its life, so the last instance to
+    // go stops and joins them before the host can unload us.
+    {
+        const juce::ScopedLock sl (processor.messageLock);
+        if (processor.serviceThreads == nullptr)
+            processor.serviceThreads = std::make_shared<ServiceThreads::Use>();
+    }
 
     serialSeen = processor.shuffler.patternSerial.load();
     rollsSeen = processor.liteRolls.load();
