@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "editor/AnchoredSlider.h"
 
-#include <optional>
+#include <cmath>
 
 // The PITCH knob (semitones, attached to "transpose"). A drag moves whole
 // semitones, 160 pixels for the whole range; with Shift it moves hundredths,
@@ -10,17 +10,14 @@
 // switching mid-drag never jumps, and a press without movement leaves the
 // value alone. Every drag and wheel edit is one host gesture.
 // Message thread only.
-class PitchKnob : public juce::Slider
+class PitchKnob : public AnchoredSlider
 {
 public:
     PitchKnob();
     ~PitchKnob() override;
 
-    float wheelRest = 0.0f;
-
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
-    void mouseUp (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
     double snapValue (double attemptedValue, juce::Slider::DragMode dragMode) override;
 
@@ -28,13 +25,7 @@ public:
     static constexpr float finePixels = 4000.0f;
 
 private:
-    void anchor (float y, bool fine);
-    [[nodiscard]] double snapped (double value, bool fine) const;
-
-    double dragStartValue = 0.0;
-    float dragStartY = 0.0f;
-    bool dragFine = false;
-    std::optional<juce::Slider::ScopedDragNotification> gesture;
+    [[nodiscard]] static double snapped (double value, bool fine) { return fine ? value : std::round (value); }
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PitchKnob)
 };
