@@ -9,36 +9,52 @@ std::uint32_t littleEndian32 (const std::uint8_t* p)
     return (std::uint32_t) p[0] | ((std::uint32_t) p[1] << 8) | ((std::uint32_t) p[2] << 16) | ((std::uint32_t) p[3] << 24);
 }
 
-// Where an extensible WAV header keeps a channel mask with its top bit set,
-// or -1. Walks at most a few chunks at the start of the file.
-juce::int64 signedMaskOffset (juce::InputStream& in)
+// What the start of a WAV file tells before JUCE reads it.
+struct WavHeader
 {
+    bool refuse = false;          // JUCE would do undefined things with it
+    juce::int64 signedMaskAt = -1; // where an extensible mask with its top bit set sits
+};
+
+// JUCE 7 numbers the speakers of an extensible header without a mask bit
+// from discreteChannel0 (64) up, past the last value of its channel enum
+// for more than 63 of them; no loop has that many channels.
+constexpr int mostExtensibleChannels = 63;
+
+// Walks at most a few chunks at the start of the file to the format chunk.
+WavHeader readWavHeader (juce::InputStream& in)
+{
+    WavHeader result;
     std::uint8_t head[12];
     if (in.read (head, 12) != 12 || (std::memcmp (head, "RIFF", 4) != 0 && std::memcmp (head, "RF64", 4) != 0)
         || std::memcmp (head + 8, "WAVE", 4) != 0)
-        return -1;
+        return result;
 
     for (int chunk = 0; chunk < 64; ++chunk)
     {
         std::uint8_t header[8];
         const auto start = in.getPosition();
         if (in.read (header, 8) != 8)
-            return -1;
+            return result;
         const auto size = (juce::int64) littleEndian32 (header + 4);
         if (std::memcmp (header, "fmt ", 4) == 0)
         {
             std::uint8_t fmt[24];
             if (size < 24 || in.read (fmt, 24) != 24)
-                return -1;
+                return result;
             const auto tag = (int) fmt[0] | ((int) fmt[1] << 8);
-            if (tag != 0xFFFE || (littleEndian32 (fmt + 20) & 0x80000000u) == 0)
-                return -1;
-            return start + 8 + 20;
+            const auto channels = (int) fmt[2] | ((int) fmt[3] << 8);
+            if (tag != 0xFFFE)
+                return result;
+            result.refuse = channels > mostExtensibleChannels;
+            if ((littleEndian32 (fmt + 20) & 0x80000000u) != 0)
+                result.signedMaskAt = start + 8 + 20;
+            return result;
         }
         if (! in.setPosition (start + 8 + size + (size & 1)))
-            return -1;
+            return result;
     }
-    return -1;
+    return result;
 }
 
 // A file stream that reads four bytes at one place as zero.
@@ -78,10 +94,10 @@ std::unique_ptr<juce::InputStream> openLoopStream (const juce::File& file)
     auto stream = std::make_unique<juce::FileInputStream> (file);
     if (stream->failedToOpen())
         return {};
-    const auto maskAt = file.hasFileExtension ("wav") ? signedMaskOffset (*stream) : -1;
-    if (! stream->setPosition (0))
+    const auto header = file.hasFileExtension ("wav") ? readWavHeader (*stream) : WavHeader();
+    if (header.refuse || ! stream->setPosition (0))
         return {};
-    if (maskAt < 0)
+    if (header.signedMaskAt < 0)
         return stream;
-    return std::make_unique<MaskClearingStream> (std::move (stream), maskAt);
+    return std::make_unique<MaskClearingStream> (std::move (stream), header.signedMaskAt);
 }

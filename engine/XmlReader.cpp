@@ -1,6 +1,6 @@
 #include "engine/XmlReader.h"
 
-#include "engine/RegularFile.h"
+#include "engine/Utf8Text.h"
 
 #include <cstring>
 
@@ -341,16 +341,8 @@ std::unique_ptr<juce::XmlElement> XmlReader::parse (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> XmlReader::parseFile (const juce::File& file, juce::int64 maxBytes)
 {
-    if (! isRegularFile (file) || file.getSize() > maxBytes)
-        return {};
-    juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || (juce::int64) bytes.getSize() > maxBytes)
-        return {};
-    const auto* text = static_cast<const char*> (bytes.getData());
-    const auto size = (int) bytes.getSize();
-    if (size == 0 || std::memchr (text, 0, (size_t) size) != nullptr || ! juce::CharPointer_UTF8::isValidString (text, size))
-        return {};
-    return parse (juce::String::fromUTF8 (text, size));
+    const auto text = validUtf8File (file, maxBytes);
+    return text.isEmpty() ? nullptr : parse (text);
 }
 
 juce::File XmlReader::keepAside (const juce::File& file)

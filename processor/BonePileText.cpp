@@ -1,5 +1,7 @@
 #include "processor/BonePileText.h"
 
+#include "engine/NumberText.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -47,7 +49,7 @@ std::uint64_t readWrapped (const juce::String& text) noexcept
 
 float readFloat (const juce::String& text, float low, float high) noexcept
 {
-    const double value = text.getDoubleValue(); // read in the C locale, whatever the global one
+    const double value = readDouble (text); // read in the C locale, whatever the global one
     return std::isnan (value) ? 0.0f : (float) juce::jlimit ((double) low, (double) high, value);
 }
 

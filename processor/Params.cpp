@@ -1,5 +1,7 @@
 #include "processor/Params.h"
 
+#include "engine/NumberText.h"
+
 #include <cmath>
 
 std::optional<float> Params::parseNumber (const juce::String& text, float lo, float hi)
@@ -13,7 +15,7 @@ std::optional<float> Params::parseNumber (const juce::String& text, float lo, fl
     if (cleaned.lastIndexOfChar ('-') > 0)
         return std::nullopt;
 
-    const auto value = cleaned.getDoubleValue();
+    const auto value = readDouble (cleaned);
     if (! std::isfinite (value))
         return std::nullopt;
 

@@ -1,4 +1,5 @@
 #include "engine/Loops.h"
+#include "engine/NumberText.h"
 #include "engine/StarterLoops.h"
 #include "processor/HiddenSettings.h"
 #include "processor/ProcessorStateKeys.h"
@@ -32,7 +33,7 @@ juce::ValueTree cleanParameterTree (const juce::ValueTree& source, juce::AudioPr
 
         auto child = tree.getChildWithProperty ("id", ranged->paramID);
         const auto* value = child.isValid() ? child.getPropertyPointer ("value") : nullptr;
-        const auto number = value != nullptr ? value->toString().getDoubleValue() : 0.0;
+        const auto number = value != nullptr ? readDouble (value->toString()) : 0.0;
         if (value != nullptr && std::isfinite (number))
             continue;
 

@@ -1,5 +1,6 @@
 #include "processor/ProcessorStateText.h"
 
+#include "engine/NumberText.h"
 #include "engine/XmlReader.h"
 
 #include <cmath>
@@ -96,7 +97,7 @@ double ProcessorStateText::readDouble (const juce::ValueTree& values, const juce
     const auto* value = values.getPropertyPointer (key);
     if (value == nullptr)
         return def;
-    const auto number = value->toString().getDoubleValue();
+    const auto number = ::readDouble (value->toString());
     return std::isfinite (number) ? number : def;
 }
 

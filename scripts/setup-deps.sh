@@ -19,4 +19,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     libwebkit2gtk-4.0-dev lv2-dev liblilv-dev \
     libgtest-dev libgmock-dev googletest libbenchmark-dev \
     fonts-roboto-unhinted fonts-dejavu-core \
-    xvfb xauth xdg-utils xdotool python3
+    xvfb xauth xdg-utils xdotool python3 \
+    clang libclang-rt-14-dev

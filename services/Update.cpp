@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/SettingsFile.h"
+#include "engine/Utf8Text.h"
 #include "services/BuildSettings.h"
 #include "services/JsonText.h"
 #include "services/ServiceThreads.h"
@@ -201,7 +202,7 @@ void Update::start (const juce::String& key, const juce::String& version)
         return;
 
     const auto cacheFile = cacheFolder (key).getChildFile ("update-check.json");
-    const auto cache = JsonText::parse (cacheFile.loadFileAsString());
+    const auto cache = JsonText::parse (validUtf8File (cacheFile, 1024 * 1024));
     juce::var entry;
     juce::int64 checked = 0;
 

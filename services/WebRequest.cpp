@@ -1,5 +1,7 @@
 #include "services/WebRequest.h"
 
+#include "engine/Utf8Text.h"
+
 namespace
 {
 WebRequest::Reply exchange (ServiceThreads::Job& job, const juce::URL& url, bool post, const WebRequest::Options& options)
@@ -41,7 +43,7 @@ WebRequest::Reply exchange (ServiceThreads::Job& job, const juce::URL& url, bool
         }
 
         if (fits && ! job.stopping())
-            reply.body = body.toUTF8();
+            reply.body = validUtf8Text (body.getData(), body.getDataSize());
     }
 
     // The stream goes at the end of this scope: the stop request must not reach it after that.

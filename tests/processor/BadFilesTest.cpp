@@ -1,8 +1,10 @@
 // Files broken in the ways a fuzzer found: each is refused with its clear
 // text or read as defaults, at once, and nothing of the user's is lost.
 #include "engine/Loops.h"
+#include "engine/NumberText.h"
 #include "engine/SettingsFile.h"
 #include "engine/XmlReader.h"
+#include "processor/BonePileText.h"
 #include "tests/processor/StateFixture.h"
 
 #include <sys/stat.h>
@@ -133,4 +135,19 @@ TEST (XmlReader, TakesWhatJucesWriterWritesAndRefusesTheRest)
     ASSERT_NE (declared, nullptr);
     EXPECT_EQ (declared->getStringAttribute ("b"), "A<");
     EXPECT_EQ (declared->getAllSubText(), "<x>");
+}
+
+TEST (BadNumbers, LongExponentsReadAsWhatTheyMeanWithoutOverflow)
+{
+    const std::pair<const char*, double> cases[] = {
+        { "2.5", 2.5 }, { "  -3e2x", -300.0 }, { "1e0000000000000002", 100.0 }, { "0e99999", 0.0 },
+        { "-1e-99999", -0.0 }, { "7.25e+123456789012", std::numeric_limits<double>::infinity() },
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (readDouble (text), expected) << text;
+
+    // A pile text a fuzzer made: a fill amount with an exponent of ten digits.
+    const auto pile = juce::File (VANTORIK_SOURCE_DIR).getChildFile ("tests/data/bad-files/pile-exponent.txt");
+    for (int steps : { 8, 16 })
+        (void) PileText::read (pile.loadFileAsString(), steps);
 }
