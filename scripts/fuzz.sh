@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 jobs=$(nproc)
 build=build-fuzz
+mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTORIK_FUZZ=ON \
-    -DVANTORIK_TESTS=OFF -DVANTORIK_BENCH=OFF -DVANTORIK_PLUGINS=OFF > "$build.configure.log"
+    -DVANTORIK_TESTS=OFF -DVANTORIK_BENCH=OFF -DVANTORIK_PLUGINS=OFF > "$build/configure.log"
 cmake --build "$build" -j"$jobs" --target fuzz_all
 
 bad=tests/data/bad-files
