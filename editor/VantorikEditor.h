@@ -134,6 +134,8 @@ public:
 
     // What the poll last acted on; the first tick refreshes everything.
     float fillShown = -1.0f;
+    // The fill pitch the PITCH knob's marker was last set for.
+    float fillPitchShown = 0.0f;
     juce::String patternText { "New every bar" };
     bool lastBypassed = false;
     int lastChangeCount = -1;

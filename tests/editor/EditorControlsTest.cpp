@@ -121,6 +121,9 @@ TEST (EditorControls, DoubleAndAltClicksReturnTheDefaults)
         { &e.mixKnob, "mix", 10.0f, 100.0f },          { &e.pitchKnob, "transpose", 5.0f, 0.0f },
         { &e.trimSlider, "trim", -6.0f, 0.0f },        { &e.sensSlider, "sens", 90.0f, 50.0f },
     };
+    // SENS takes input only while CUT cuts at every hit.
+    setPlain (*rig.processor, "cut", 0.0f);
+    e.refreshTexts();
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.id);
