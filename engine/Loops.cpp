@@ -131,7 +131,7 @@ bool isAsciiDigit (juce::juce_wchar c)
 
 bool Loops::isAudioFile (const juce::File& file)
 {
-    return file.hasFileExtension ("wav;aif;aiff;flac;ogg;mp3");
+    return file.hasFileExtension (audioExtensions);
 }
 
 std::shared_ptr<LoopData> Loops::loadFile (const juce::File& file, juce::String& error)

@@ -18,8 +18,11 @@ struct Loops
     // A folder drop lists at most this many files.
     static constexpr int maxFolderFiles = 2000;
 
-    // The formats this build decodes (wav, aif, aiff, flac, ogg, mp3, any
-    // letter case), by extension only: neither content nor existence counts.
+    // The extensions of the formats this build decodes, as JUCE's list form.
+    static constexpr const char* audioExtensions = "wav;aif;aiff;flac;ogg;mp3";
+
+    // The formats this build decodes (audioExtensions, any letter case), by
+    // extension only: neither content nor existence counts.
     [[nodiscard]] static bool isAudioFile (const juce::File& file);
 
     // Decodes at most the first 60 s (first two channels) and analyses it.

@@ -56,6 +56,9 @@ public:
         }
 
         setComponentID ("questionCard");
+        // What a screen reader announces; the windows' tests read it back too.
+        setTitle (title);
+        setDescription (message);
         hostToUse.addComponentListener (this);
     }
 
