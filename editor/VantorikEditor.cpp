@@ -82,6 +82,9 @@ VantorikEditor::VantorikEditor (VantorikProcessor& processor) : juce::AudioProce
 VantorikEditor::~VantorikEditor()
 {
     stopTimer();
+    // An open loop menu draws with menuLook, which goes with this window.
+    if (loopMenuOpen)
+        juce::PopupMenu::dismissAllActiveMenus();
     // Cards own themselves; none may outlive the window it covers.
     Card::closeAll (content);
     for (juce::Slider* s : { &chaosKnob, &swingKnob, &mixKnob, &sensSlider, (juce::Slider*) &pitchKnob,

@@ -124,6 +124,52 @@ public:
     void openUpdate();
 
     //==========================================================================
+    // The loop menu, presets, captures and the open dialog (LoopMenu.cpp,
+    // PresetDialogs.cpp, CaptureActions.cpp).
+
+    // Opens the loop menu under the loop name; the choice comes back later.
+    void showLoopMenu();
+    // A question card over the window: onOk runs when it is confirmed while the
+    // window still exists. An empty okText gives a notice with OK alone.
+    void ask (const juce::String& title, const juce::String& message, const juce::String& okText,
+              std::function<void()> onOk);
+    // Shows a text under the loop name as the processor's status.
+    void showStatus (const juce::String& text);
+
+    void askPresetName();
+    void presetNameTyped (const juce::String& typed);
+    void savePresetNamed (const juce::String& name);
+    void saveAsDefault();
+    void forgetDefault();
+    void returnToDefault();
+    void confirmDeletePreset (const juce::File& preset);
+    void deletePreset (const juce::File& preset);
+    void confirmDeleteAllPresets();
+    void deleteAllPresets();
+    void showPresetFolder();
+
+    // Moves the capture to the Trash when it lies in the captures folder.
+    void trashCapture (const juce::File& capture);
+    void confirmTrashAll();
+    void showCaptureFolder();
+
+    // What the open dialog for a loop file or a folder starts with.
+    struct ChooserSettings
+    {
+        juce::String title;
+        juce::File start;
+        juce::String patterns;
+        int flags = 0;
+    };
+    [[nodiscard]] static ChooserSettings chooserSettings (bool folder);
+    void openChooser (bool folder);
+    // The dialog's answer; an empty file is a cancel.
+    void loopChosen (const juce::File& chosen, bool folder);
+
+    // Set while the loop menu is open, so the window's end dismisses it.
+    bool loopMenuOpen = false;
+
+    //==========================================================================
     // Members, in construction order.
     VantorikProcessor& proc;
     std::unique_ptr<juce::FileChooser> chooser;
