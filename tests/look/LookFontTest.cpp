@@ -39,20 +39,6 @@ float advance (const juce::Font& font, juce::juce_wchar c)
     return font.getStringWidthFloat (juce::String::charToString (c));
 }
 
-// Columns of the image that hold any ink brighter than the black background.
-juce::Range<int> inkColumns (const juce::Image& image)
-{
-    int first = image.getWidth(), last = -1;
-    for (int x = 0; x < image.getWidth(); ++x)
-        for (int y = 0; y < image.getHeight(); ++y)
-            if (image.getPixelAt (x, y).getBrightness() > 0.2f)
-            {
-                first = juce::jmin (first, x);
-                last = juce::jmax (last, x);
-            }
-    return last < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
-}
-
 // Every text the look draws itself, and the signs the windows put in theirs.
 const char* const drawnTexts[] = {
     "OK", "Cancel", "0",
@@ -149,7 +135,7 @@ TEST (LookFont, DrawSpacedReturnsWhereTheNextTextStarts)
     g.setColour (juce::Colours::white);
 
     EXPECT_FLOAT_EQ (LookFont::drawSpaced (g, font, "", 10.5f, 30.0f, s), 10.5f);
-    EXPECT_TRUE (inkColumns (image).isEmpty()) << "empty text draws nothing";
+    EXPECT_TRUE (look_test::inkColumns (image).isEmpty()) << "empty text draws nothing";
 
     EXPECT_NEAR (LookFont::drawSpaced (g, font, "H", 10.0f, 30.0f, s), 10.0f + advance (font, 'H') + s, 1e-4f);
     const auto text = juce::String::fromUTF8 ("A\xe2\x86\x92 B");
@@ -167,7 +153,7 @@ TEST (LookFont, AnArrowIsDrawnOnceInsideItsOwnWidth)
         g.setColour (juce::Colours::white);
         LookFont::drawSpaced (g, font, arrow, 20.0f, 35.0f, 5.0f);
     }
-    const auto ink = inkColumns (image);
+    const auto ink = look_test::inkColumns (image);
     ASSERT_FALSE (ink.isEmpty());
     EXPECT_GE (ink.getStart(), 20);
     EXPECT_LE (ink.getEnd(), 20 + (int) std::ceil (advance (font, 0x2192)) + 1);

@@ -1,24 +1,12 @@
 #include "look/LookFont.h"
 #include "look/OsLogos.h"
 
+#include "Probe.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-// Columns of the image that hold any ink brighter than the black background.
-juce::Range<int> inkColumns (const juce::Image& image)
-{
-    int first = image.getWidth(), last = -1;
-    for (int x = 0; x < image.getWidth(); ++x)
-        for (int y = 0; y < image.getHeight(); ++y)
-            if (image.getPixelAt (x, y).getBrightness() > 0.2f)
-            {
-                first = juce::jmin (first, x);
-                last = juce::jmax (last, x);
-            }
-    return last < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
-}
-
 const juce::String versionText = juce::String (juce::CharPointer_UTF8 ("Version 1.0.0 \xc2\xb7 "));
 } // namespace
 
@@ -45,7 +33,7 @@ TEST (OsLogos, LineIsCentredAsAWhole)
                 g.setColour (juce::Colours::white);
                 oslogos::drawLine (g, font, versionText, centreX, 60.0f);
             }
-            const auto ink = inkColumns (image);
+            const auto ink = look_test::inkColumns (image);
             ASSERT_FALSE (ink.isEmpty());
 
             const float width = oslogos::lineWidth (font, versionText);

@@ -36,6 +36,20 @@ inline juce::Image canvas (int w, int h, juce::Colour background = juce::Colours
     return image;
 }
 
+// Columns of the image that hold any ink brighter than the black background.
+inline juce::Range<int> inkColumns (const juce::Image& image)
+{
+    int first = image.getWidth(), last = -1;
+    for (int x = 0; x < image.getWidth(); ++x)
+        for (int y = 0; y < image.getHeight(); ++y)
+            if (image.getPixelAt (x, y).getBrightness() > 0.2f)
+            {
+                first = juce::jmin (first, x);
+                last = juce::jmax (last, x);
+            }
+    return last < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+}
+
 // The pixel at design point (x, y) of an image rendered at the given scale.
 inline juce::Colour at (const juce::Image& image, float x, float y, float scale = 1.0f)
 {
