@@ -2,7 +2,16 @@
 // blocks, with every effect switched on, at CHAOS 0, 50 and 100 %. The
 // "realtime" counter is seconds of audio rendered per second of CPU: how many
 // times faster than real time one player runs.
+//
+// renderPattern: the processor's offline render of one pile entry into a WAV
+// file, as a drag-out waits for it on the message thread: a 16-step pattern
+// of a two-bar loop at 120 BPM rolled at CHAOS 50 and 100 %, with FILL EVERY
+// bar and two saved fills, the drive and a trim of -3 dB.
+#include "engine/Log.h"
+#include "engine/LoopData.h"
 #include "engine/Shuffler.h"
+#include "processor/PluginProcessor.h"
+#include "tests/support/GridSlices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +96,75 @@ void renderLoop (benchmark::State& state)
     state.counters["realtime"] = benchmark::Counter ((double) block / rate, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (renderLoop)->Arg (0)->Arg (50)->Arg (100)->Unit (benchmark::kMicrosecond);
+
+void renderPattern (benchmark::State& state)
+{
+    const auto chaos = (float) state.range (0);
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const auto folder = juce::File::createTempFile ("render-bench");
+    VantorikProcessor::captureFolderForTests = folder.getChildFile ("captures");
+    Log::fileForTests = folder.getChildFile ("bench.log");
+
+    auto processor = std::make_unique<VantorikProcessor> (false);
+    auto& p = *processor;
+
+    // Two bars at 120 BPM, cut into sixteen eighth notes.
+    constexpr int samplesPerBeat = 24000;
+    auto loop = std::make_shared<LoopData>();
+    loop->name = "Bench";
+    loop->sampleRate = rate;
+    loop->beats = loop->beatsOrig = 8;
+    loop->audio.setSize (2, 8 * samplesPerBeat);
+    juce::Random random (5);
+    for (int i = 0; i < loop->audio.getNumSamples(); ++i)
+    {
+        const auto t = i % (samplesPerBeat / 2);
+        const auto v = 0.8f * std::exp (-(float) t / 3000.0f) * (random.nextFloat() * 2.0f - 1.0f);
+        loop->audio.setSample (0, i, v);
+        loop->audio.setSample (1, i, 0.9f * v);
+    }
+    GridSlices grid;
+    grid.slices = 16;
+    grid.lengthBeats = 8.0;
+    grid.samplesPerBeat = samplesPerBeat;
+    auto map = std::make_shared<const SliceMap> (grid.make());
+    {
+        const juce::SpinLock::ScopedLockType lock (p.loopLock);
+        p.loop = loop;
+        p.sliceMap = map;
+    }
+    p.setPlain ("chaos", chaos);
+    p.setPlain ("fillevery", 1.0f);
+    p.setPlain ("drive", 1.0f);
+    p.setPlain ("trim", -3.0f);
+    for (const char* id : { "rev", "pitch", "pan", "filter", "stutter", "volume", "reverb", "delay" })
+        p.setPlain (id, 1.0f);
+
+    p.shuffler.steps = 16;
+    for (int i = 0; i < 16; ++i)
+        p.shuffler.stepSlice[(size_t) i] = i;
+    p.shuffler.roll (chaos / 100.0f, 0x9E3779B1u, map.get(), true, p.flavours());
+    VantorikProcessor::PileEntry entry;
+    entry.steps = p.currentSteps();
+    entry.id = 1;
+    entry.fills = { { 0.8f, 3.0f, 17u }, { 1.0f, -5.0f, 29u } };
+    p.pile.push_back (entry);
+
+    for (auto _ : state)
+    {
+        const auto file = p.renderPattern (entry.steps, 1);
+        state.PauseTiming();
+        if (! file.existsAsFile())
+            state.SkipWithError ("nothing rendered");
+        file.deleteFile();
+        state.ResumeTiming();
+    }
+    processor.reset();
+    folder.deleteRecursively();
+    VantorikProcessor::captureFolderForTests = juce::File();
+    Log::fileForTests = juce::File();
+}
+BENCHMARK (renderPattern)->Arg (50)->Arg (100)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -78,6 +78,13 @@ _vantorik_juce_layer(vantorik_juce_gui
     MODULES juce_graphics juce_gui_basics juce_gui_extra juce_audio_devices
     LINK vantorik_juce_base PkgConfig::VANTORIK_GFX PkgConfig::VANTORIK_ALSA
     DEFINES JUCE_JACK=1)
+if(VANTORIK_SANITIZE)
+    # JUCE's GIF decoder reads two bytes before its buffer on its first block
+    # (it decodes the X11 dragging-hand cursor of every external drag); the
+    # bounds check would stop every window test that drags out a file.
+    set_source_files_properties("${VANTORIK_JUCE_MODULES_DIR}/juce_graphics/juce_graphics.cpp"
+        PROPERTIES COMPILE_OPTIONS "-fno-sanitize=bounds")
+endif()
 
 _vantorik_juce_layer(vantorik_juce_proc
     MODULES juce_audio_processors juce_audio_utils
