@@ -3,6 +3,7 @@
 #include "editor/DelayBox.h"
 #include "editor/LoopView.h"
 #include "editor/LoopWaveImage.h"
+#include "editor/SliceFxBar.h"
 #include "look/LookOwner.h"
 #include "look/SrButton.h"
 #include "processor/Params.h"
@@ -34,32 +35,19 @@ public:
     // The capture lengths in bars (0 = AUTO); FILL EVERY reads the same table.
     static constexpr const auto& captureBarChoices = Params::captureBarChoices;
 
-    // One column of the per-slice effect bar, left to right.
-    struct SliceFxRow
-    {
-        int bit;             // FxBit
-        SrButton::Icon icon;
-        const char* name;
-    };
-    static const std::array<SliceFxRow, 8> sliceFx;
+    // The columns of the per-slice effect bar, left to right.
+    static constexpr const auto& sliceFx = SliceFxRules::columns;
 
     // The per-slice effect bar over the top band of a slice in ADVANCED: one
     // icon per effect, cycling Auto, Always and Never for the open slice
     // (`fxSlice`). Opened, moved and closed only by the display.
-    class FxBar : public juce::Component, public juce::TooltipClient, private juce::Timer
+    class FxBar : public SliceFxBar
     {
     public:
         explicit FxBar (LoopDisplay& owner);
         ~FxBar() override;
 
-        void mouseUp (const juce::MouseEvent& e) override;
-        void visibilityChanged() override;
-        void paint (juce::Graphics& g) override;
-        void timerCallback() override;
-        juce::String getTooltip() override;
-
         LoopDisplay* display;
-        int lastOnNow = -1;
 
     private:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FxBar)

@@ -1,3 +1,4 @@
+#include "editor/LoopDisplay.h"
 #include "editor/SliceFxBar.h"
 #include "tests/editor/EditorFixture.h"
 
@@ -163,4 +164,23 @@ TEST_F (FxBar, TimerFollowsRollsWhileOpen)
     EXPECT_EQ (bar.lastOnNow, FxBit::reverb);
     bar.setVisible (false);
     EXPECT_FALSE (bar.isTimerRunning());
+}
+
+TEST_F (FxBar, TheDisplaysBarActsOnTheSliceItIsOpenOn)
+{
+    proc->advanced = true;
+    LoopDisplay display (*proc, owner);
+    display.setBounds (0, 0, 672, 236);
+    display.openFxBar (3);
+    ASSERT_TRUE (display.fxBar.isVisible());
+    EXPECT_EQ (display.fxBar.getComponentID(), "slicefx");
+
+    look_test::release (display.fxBar, SliceFxBar::iconX (6) + 10.0f, 12.0f);
+    EXPECT_EQ (proc->shuffler.sliceAlways[3].load(), FxBit::delay);
+    EXPECT_EQ (logTexts(), lines ({ "Move: Slice 4 effects: never none, always delay" }));
+
+    display.closeFxBar();
+    EXPECT_FALSE (display.fxBar.isTimerRunning());
+    look_test::release (display.fxBar, SliceFxBar::iconX (6) + 10.0f, 12.0f);
+    EXPECT_EQ (proc->shuffler.sliceAlways[3].load(), FxBit::delay) << "a closed bar takes no clicks";
 }
