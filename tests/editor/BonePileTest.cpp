@@ -2,7 +2,7 @@
 #include "tests/editor/EditorFixture.h"
 #include "tests/look/MessageLoop.h"
 
-using namespace editor_test;
+using namespace widget_test;
 
 namespace
 {

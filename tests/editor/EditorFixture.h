@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace editor_test
+namespace widget_test
 {
 // A processor with the first built-in kit loaded, logging, saving captures
 // and rendering into the test's own folders, and a stand-in for the window's
@@ -113,4 +113,4 @@ inline void click (juce::Component& c, float x, float y, juce::ModifierKeys mods
         c.mouseDrag (mouseAt (c, toX, toY, mods, { x, y }));
     c.mouseUp (mouseAt (c, toX, toY, mods, { x, y }));
 }
-} // namespace editor_test
+} // namespace widget_test

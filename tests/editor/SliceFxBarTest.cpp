@@ -2,7 +2,7 @@
 #include "editor/SliceFxBar.h"
 #include "tests/editor/EditorFixture.h"
 
-using namespace editor_test;
+using namespace widget_test;
 using Rule = SliceFxRules::Rule;
 
 namespace

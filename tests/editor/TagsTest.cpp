@@ -5,7 +5,7 @@
 #include "editor/TagCapsule.h"
 #include "tests/editor/EditorFixture.h"
 
-using namespace editor_test;
+using namespace widget_test;
 
 namespace
 {
