@@ -135,7 +135,7 @@ void Capture::feed (const juce::AudioBuffer<float>& block, int inputChannels, co
             startRun (position, bps, bar);
         }
 
-        channels = std::min (inputs, 2);
+        channels.store (std::min (inputs, 2));
         writeRing (block, n);
         written += n;
         ppq = position + n * bps;
@@ -172,7 +172,7 @@ void Capture::writeRing (const juce::AudioBuffer<float>& block, int n) noexcept
     const int firstPiece = std::min (count, ringLength - at);
     for (int ch = 0; ch < 2; ++ch)
     {
-        const int source = ch == 0 ? 0 : channels - 1;
+        const int source = ch == 0 ? 0 : channels.load() - 1;
         ring.copyFrom (ch, at, block, source, from, firstPiece);
         if (count > firstPiece)
             ring.copyFrom (ch, 0, block, source, from + firstPiece, count - firstPiece);

@@ -63,7 +63,9 @@ public:
     juce::AudioBuffer<float> ring;
     juce::AudioBuffer<float> grabbed;
     int ringLength = 0;
-    int channels = 2;
+    // Written by the audio thread on every played block, read by the timer
+    // when it takes a result.
+    std::atomic<int> channels { 2 };
     int64_t written = 0;
     int64_t playStart = 0;
     int64_t segmentStart = 0;

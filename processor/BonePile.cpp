@@ -23,12 +23,14 @@ int nextIdAfter (int id) noexcept
 
 std::vector<int> VantorikProcessor::currentSteps() const
 {
-    const int count = juce::jlimit (0, Shuffler::maxSteps, shuffler.steps.load());
-    std::vector<int> steps ((size_t) count);
-    for (int k = 0; k < count; ++k)
-    {
-        steps[(size_t) k] = StepCode::pack (shuffler.stepSlice[(size_t) k].load(), shuffler.stepFx[(size_t) k].load());
-    }
+    // A whole pattern: never one that the audio thread's roll is half through.
+    std::vector<int> steps;
+    readLivePattern ([this, &steps] {
+        const int count = juce::jlimit (0, Shuffler::maxSteps, shuffler.steps.load());
+        steps.resize ((size_t) count);
+        for (int k = 0; k < count; ++k)
+            steps[(size_t) k] = StepCode::pack (shuffler.stepSlice[(size_t) k].load(), shuffler.stepFx[(size_t) k].load());
+    });
     return steps;
 }
 

@@ -34,7 +34,7 @@ Capture::Result takeResult (const Capture& capture)
     take.fade = capture.grabFade;
     take.length = capture.grabLength;
     const int samples = std::max (0, 2 * take.fade + take.length);
-    take.audio.setSize (std::max (1, capture.channels), samples);
+    take.audio.setSize (std::max (1, capture.channels.load()), samples);
     take.audio.clear();
     if (! capture.grabbed.hasBeenCleared())
     {

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "processor/BlockTransport.h"
+#include "processor/LiveUse.h"
 
 #include <cmath>
 
@@ -19,7 +20,13 @@ void VantorikProcessor::processMain (juce::AudioBuffer<float>& buffer) noexcept
     if (n == 0)
         return;
 
+    // Everything this block does with the live player happens inside this
+    // use: a message-side copy of new tables waits for it to end.
+    const LiveUse use (*this);
+    lastBlockMs.store (juce::Time::getMillisecondCounterHiRes());
+    lastBlockSamples.store (n);
     takeLoop();
+    takePattern();
     const auto transport = readTransport (n);
     const double clockBefore = advanceBeatClock (transport, n);
 

@@ -1,6 +1,5 @@
 #include "processor/PluginProcessor.h"
 #include "processor/BlockTransport.h"
-#include "processor/LiveUse.h"
 
 #include <cmath>
 
@@ -18,16 +17,13 @@ void VantorikProcessor::renderDice (juce::AudioBuffer<float>& buffer, const Bloc
     buffer.clear();
     dicedThisBlock = false;
 
-    // Everything below that renders, rolls or fills the live player does so
-    // inside this use, and only when its tables were written for the map
-    // held here (see LiveUse).
-    const LiveUse use (*this);
     if (audioLoop == nullptr || audioSliceMap == nullptr || ! (audioSliceMap->lengthBeats > 0.0))
         return;
-    if (! use.fits (audioSliceMap.get()))
+    if (audioSliceMap->id != liveTablesMapId.load())
     {
-        // A re-slice is rewriting the tables, or the try-lock missed the map
-        // they now belong to: the dice sits this block out and starts afresh.
+        // Tables for another map: only after a stalled host made the message
+        // side copy them in itself (see LiveUse). The dice sits this block
+        // out and starts afresh.
         nextRenderBeat = startAfresh;
         return;
     }
@@ -181,7 +177,13 @@ void VantorikProcessor::rollAtPass (const SliceMap& map) noexcept
     if (passes < every)
         return;
 
+    // While the message side copies new tables in, that copy is the new
+    // pattern; this pass rolls nothing.
+    if (! liveTablesWritable)
+        return;
     passCount = 0;
+    beginLiveWrite();
     shuffler.roll (chaos, takeRollSeed(), &map, grooveOn(), flavours());
+    endLiveWrite();
     changeCount.fetch_add (1);
 }

@@ -66,8 +66,5 @@ void VantorikProcessor::liteClick()
     }
 
     liteRandomize (false);
-    passCount.store (0);
-    const auto map = sliceMapCopy();
-    shuffler.roll (chaos01(), takeRollSeed(), map.get(), grooveOn(), flavours());
-    changeCount.fetch_add (1);
+    rollLivePattern();
 }

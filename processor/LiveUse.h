@@ -2,22 +2,25 @@
 
 #include "processor/PluginProcessor.h"
 
-// The live player's tables and the map the audio thread holds must agree:
-// while rebuildSlices rewrites the tables for a new map, the audio thread
-// may still hold the old one. The protocol:
-// - rebuildSlices stores 0 into liveTablesMapId, waits until no block is
-//   inside a LiveUse, rewrites the tables (and rolls), and stores the new
-//   map's id into liveTablesMapId under loopLock in the same hold that
-//   publishes the map;
-// - the audio thread wraps everything it does with the live player in one
-//   block (render, the roll at a pass, fills, reading steps or slices) in
-//   one LiveUse, constructed after the loop hand-over, and touches the live
-//   player only when fits(audioSliceMap.get()) is true. When it is false
-//   the tables belong to another map: the dice plays nothing this block
-//   (this happens only in the instant of a re-slice, or when the try-lock
-//   missed the new map). At hand-over of a new map the audio thread also
-//   resets the live player (Shuffler::reset) and calls
-//   resetPattern(straightShuffler, map->slices()).
+// The live player's pattern tables have one writer at any moment, and the
+// tables reach the audio thread together with the map they were written for.
+//
+// The message side never rolls or rewrites the live tables in place. It builds
+// the next tables in `nextPattern` (a roll, a re-slice, a rule applied to a
+// slice's steps), posts them with the id of the map they belong to
+// (patternHandOver 0 -> 1), publishes a new loop and map under loopLock in one
+// hold when there are any, and waits until the live player holds them:
+// - while audio runs, the audio thread copies them in at the start of the
+//   first block that holds that map (1 -> 3 -> 0), so a new loop, its map and
+//   its tables start in the same block and nothing meets the audio thread's
+//   own roll at a pass;
+// - when no block comes (no audio, or a stalled host), the message side claims
+//   the tables (1 -> 2), waits until no block is inside a LiveUse and copies
+//   them in itself. A block that begins while the claim stands neither rolls
+//   nor takes anything (liveTablesWritable is false for it).
+// The audio thread writes the live tables only inside a LiveUse and bumps
+// liveTablesSequence around every write, so message-side readers (the saved
+// state, the pile) copy a whole pattern, never half a roll.
 class VantorikProcessor::LiveUse
 {
 public:
@@ -28,13 +31,6 @@ public:
     ~LiveUse() { processor.liveTablesInUse.store (false); }
     LiveUse (const LiveUse&) = delete;
     LiveUse& operator= (const LiveUse&) = delete;
-
-    // True when the live tables were written for `map`; it stays true for
-    // the rest of this LiveUse (a rebuild waits for the LiveUse to end).
-    [[nodiscard]] bool fits (const SliceMap* map) const noexcept
-    {
-        return map != nullptr && map->id != 0 && map->id == processor.liveTablesMapId.load();
-    }
 
 private:
     VantorikProcessor& processor;

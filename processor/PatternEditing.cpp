@@ -3,9 +3,11 @@
 #include "engine/Log.h"
 
 // The user's hand edits of the live pattern. Only the message side writes
-// locks, skips, slice volumes, pitches and masks, so a toggle may read an
-// element and store the new value without a lock; the audio thread only reads
-// them (it writes step words and slices when it rolls, never these).
+// locks, skips, slice volumes and pitches, so a toggle may read an element and
+// store the new value without a lock; the audio thread only reads them. Step
+// slices and words are the audio thread's to write while it plays (it rolls
+// at a pass): a roll or a rewrite of words asked for here is built aside and
+// handed over (PatternHandOver.cpp).
 
 namespace
 {
@@ -153,16 +155,21 @@ void VantorikProcessor::setSliceFx (int slice, int never, int always)
     const juce::ScopedLock sl (messageLock);
     move (Log::fmt ("Slice %d effects: never %s, always %s", slice + 1, fxNames (never).toRawUTF8(),
                     fxNames (always).toRawUTF8()));
-    const int steps = shuffler.steps.load();
-    if (slice >= steps)
+    if (slice >= shuffler.steps.load())
         return;
+
+    // The step words are rewritten aside and handed over whole, so the audio
+    // thread's roll at a pass never meets this rewrite.
+    snapshotPattern();
+    auto& next = nextPattern;
+    const int steps = next.steps.load();
 
     never &= FxBit::all;
     always &= ~never & FxBit::all;
     if (inTables (slice))
     {
-        put (shuffler.sliceNever, slice, never);
-        put (shuffler.sliceAlways, slice, always);
+        put (next.sliceNever, slice, never);
+        put (next.sliceAlways, slice, always);
     }
 
     // Only effects whose switch is on are added; the mask stays for later.
@@ -173,10 +180,10 @@ void VantorikProcessor::setSliceFx (int slice, int never, int always)
 
     for (int i = 0; i < std::min (steps, Shuffler::maxSteps); ++i)
     {
-        if (get (shuffler.stepSlice, i) != slice)
+        if (get (next.stepSlice, i) != slice)
             continue;
 
-        int word = get (shuffler.stepFx, i);
+        int word = get (next.stepFx, i);
         if (word != 0 && never != 0)
         {
             if (StepFx::has (word, StepFx::dropped))
@@ -185,8 +192,11 @@ void VantorikProcessor::setSliceFx (int slice, int never, int always)
                 word &= ~cleared;
         }
         word = Shuffler::withFx (word, add, intensity, false, false, random);
-        put (shuffler.stepFx, i, word & StepFx::used);
+        put (next.stepFx, i, word & StepFx::used);
     }
+    const auto map = sliceMapCopy();
+    postPattern (map != nullptr ? map->id : 0, false);
+    settlePattern();
     changeCount.fetch_add (1);
 }
 
@@ -211,8 +221,5 @@ void VantorikProcessor::rollNow()
     if (keepOn())
         return;
 
-    passCount.store (0);
-    const auto map = sliceMapCopy();
-    shuffler.roll (chaos01(), takeRollSeed(), map.get(), grooveOn(), flavours());
-    changeCount.fetch_add (1);
+    rollLivePattern();
 }

@@ -217,6 +217,9 @@ public:
     // count (else rolls a first pattern unless KEEP is on), publishes the new
     // map and empties the pile. Does nothing without a loop. Message side.
     void rebuildSlices (const juce::String& patternText);
+    // The same for newLoop, which reaches the audio thread in the same swap
+    // as its map and tables (null: the installed loop is cut anew).
+    void rebuildSlicesFor (std::shared_ptr<const LoopData> newLoop, const juce::String& patternText);
 
     // Straight order for `steps` steps in every pattern and slice table of a
     // player (no lock, no effect, no skip, level and pitch 0), then the step
@@ -228,12 +231,71 @@ public:
     // hand-over protocol it keeps with rebuildSlices (LiveUse.h).
     class LiveUse;
 
-    // Id of the map the live player's tables were written for; 0 while they
-    // are being rewritten or before the first map. (Both are sequentially
-    // consistent atomics: the pair is a Dekker handshake.)
+    // Id of the map the live player's tables were written for; 0 before the
+    // first map.
     std::atomic<int> liveTablesMapId { 0 };
-    // Set by the audio thread for the span of a LiveUse.
+    // Set by the audio thread for the span of a LiveUse (one processMain).
+    // With patternHandOver it forms a Dekker handshake, so both are
+    // sequentially consistent atomics.
     std::atomic<bool> liveTablesInUse { false };
+
+    //==========================================================================
+    // Pattern hand-over (PatternHandOver.cpp, protocol in LiveUse.h)
+
+    // Where the message side builds the next live tables; its playback parts
+    // are never used. Message side, except while posted (audio reads it then).
+    Shuffler nextPattern;
+    // 0 idle, 1 posted, 2 being copied in by the message side, 3 by the audio thread.
+    std::atomic<int> patternHandOver { 0 };
+    // The map id the posted tables belong to (0: none) and whether they are
+    // a new pattern (the live pattern serial then moves on).
+    std::atomic<int> nextPatternMapId { 0 };
+    std::atomic<bool> nextPatternIsNew { false };
+    // Odd while the live tables are being written.
+    std::atomic<std::uint32_t> liveTablesSequence { 0 };
+    // When the last block began (ms, JUCE's hi-res counter) and its length, so
+    // the message side knows whether a block will come to take a post.
+    std::atomic<double> lastBlockMs { -1.0e12 };
+    std::atomic<int> lastBlockSamples { 0 };
+    // This block may write the live tables (audio thread only).
+    bool liveTablesWritable = true;
+
+    // The live tables (steps, slices, words, locks, skips, slice settings and
+    // the step count; no fill tables) copied from one player to another.
+    static void copyPattern (const Shuffler& from, Shuffler& to) noexcept;
+    // Message side: nextPattern = the live pattern, a whole one.
+    void snapshotPattern();
+    // Message side: runs read on the live tables until it ran over a whole
+    // pattern (no audio-thread write in between).
+    template <typename Read>
+    void readLivePattern (Read&& read) const
+    {
+        for (;;)
+        {
+            const auto before = liveTablesSequence.load (std::memory_order_acquire);
+            if ((before & 1u) == 0)
+            {
+                read();
+                std::atomic_thread_fence (std::memory_order_acquire);
+                if (liveTablesSequence.load (std::memory_order_relaxed) == before)
+                    return;
+            }
+            juce::Thread::yield();
+        }
+    }
+    // Message side: posts nextPattern for map id `mapId`; then publish any new
+    // loop and map, then settlePattern().
+    void postPattern (int mapId, bool isNewPattern) noexcept;
+    // Message side: returns once the live player holds the posted tables.
+    void settlePattern();
+    // Message side: rolls a new live pattern over the current map now.
+    void rollLivePattern();
+    // Audio thread, at the start of a block inside its LiveUse, after the loop
+    // hand-over: takes posted tables that belong to the map it holds.
+    void takePattern() noexcept;
+    // Audio thread: brackets a write of the live tables.
+    void beginLiveWrite() noexcept;
+    void endLiveWrite() noexcept;
 
     //==========================================================================
     // Pattern editing (PatternEditing.cpp)

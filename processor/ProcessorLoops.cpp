@@ -14,15 +14,10 @@ void VantorikProcessor::setLoop (std::shared_ptr<const LoopData> newLoop, const 
     if (newLoop == nullptr)
         return;
 
-    {
-        // Only pointers move under the lock; the replaced loop waits on the
-        // retired list, so the audio thread never drops the last reference.
-        const juce::SpinLock::ScopedLockType lock (loopLock);
-        if (loop != nullptr)
-            retired.push_back (loop);
-        loop = std::move (newLoop);
-    }
-    rebuildSlices (patternText);
+    // The loop is swapped in together with its slice map, in one hold of
+    // loopLock; the replaced one waits on the retired list, so the audio
+    // thread never drops the last reference.
+    rebuildSlicesFor (std::move (newLoop), patternText);
 }
 
 std::shared_ptr<const LoopData> VantorikProcessor::loopCopy() const

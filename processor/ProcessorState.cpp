@@ -39,7 +39,10 @@ juce::ValueTree VantorikProcessor::currentState()
         tree.setProperty (StateKeys::regionEnd, whole ? -1 : current->regionEnd, nullptr);
     }
 
-    tree.setProperty (StateKeys::pattern, PatternCodec::encode (shuffler), nullptr);
+    // A whole pattern: never one that the audio thread's roll is half through.
+    juce::String patternText;
+    readLivePattern ([this, &patternText] { patternText = PatternCodec::encode (shuffler); });
+    tree.setProperty (StateKeys::pattern, patternText, nullptr);
     tree.setProperty (StateKeys::soundFolder, folder, nullptr);
     tree.setProperty (StateKeys::captureBars, captureBars, nullptr);
     tree.setProperty (StateKeys::pile2, pileText(), nullptr);

@@ -8,7 +8,7 @@
 
 // Cutting the current loop into slices and starting the pattern afresh on
 // them. All of it runs on the message side; the audio thread only ever sees a
-// finished map (see LiveUse in the header for how the live tables follow it).
+// finished map, with its loop and its tables (see LiveUse.h).
 
 namespace
 {
@@ -211,9 +211,14 @@ void VantorikProcessor::resetPattern (Shuffler& player, int steps) noexcept
 
 void VantorikProcessor::rebuildSlices (const juce::String& patternText)
 {
+    rebuildSlicesFor (nullptr, patternText);
+}
+
+void VantorikProcessor::rebuildSlicesFor (std::shared_ptr<const LoopData> newLoop, const juce::String& patternText)
+{
     const juce::ScopedLock sl (messageLock);
 
-    const auto current = loopCopy();
+    const auto current = newLoop != nullptr ? newLoop : loopCopy();
     if (current == nullptr)
         return;
 
@@ -225,30 +230,30 @@ void VantorikProcessor::rebuildSlices (const juce::String& patternText)
     map->id = nextSliceMapId++;
     const int slices = map->slices();
 
-    // From here until the map is published the live tables belong to no map
-    // the audio thread could hold. A block already inside a LiveUse finishes
-    // first; that is a fraction of one block, and the audio thread never
-    // waits for us. The bound only guards against a stalled audio thread, and
-    // even then the renderer keeps every index inside the map it plays.
-    liveTablesMapId.store (0);
-    const auto waitStart = juce::Time::getMillisecondCounter();
-    while (liveTablesInUse.load() && juce::Time::getMillisecondCounter() - waitStart < 250)
-        juce::Thread::yield();
-
-    resetPattern (shuffler, slices);
-    const bool restored = PatternCodec::restore (patternText, slices, shuffler);
-    if (! restored && ! keepOn())
-        shuffler.roll (chaos01(), takeRollSeed(), map.get(), grooveOn(), flavours());
+    // The tables for the new map are written aside and travel with it: the
+    // audio thread copies them in at the start of the block that takes the
+    // map, so no block plays a loop through another loop's map or tables.
+    settlePattern();
+    resetPattern (nextPattern, slices);
+    const bool restored = PatternCodec::restore (patternText, slices, nextPattern);
+    const bool rolled = ! restored && ! keepOn();
+    if (rolled)
+        nextPattern.roll (chaos01(), takeRollSeed(), map.get(), grooveOn(), flavours());
+    postPattern (map->id, rolled);
 
     {
         const juce::SpinLock::ScopedLockType lock (loopLock);
+        if (newLoop != nullptr)
+        {
+            if (loop != nullptr)
+                retired.push_back (loop);
+            loop = std::move (newLoop);
+        }
         if (sliceMap != nullptr)
             retired.push_back (sliceMap);
         sliceMap = map;
-        // Under the same hold as the pointer: a block that takes this map
-        // always finds the tables marked as its own.
-        liveTablesMapId.store (map->id);
     }
+    settlePattern();
 
     // A new cut starts a new pile; the timer's next tick enters the pattern
     // that plays now as its first bone.

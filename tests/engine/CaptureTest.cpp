@@ -345,7 +345,7 @@ TEST (Capture, AMonoInputFillsBothSides)
     song.idle();
     song.ask (1);
     ASSERT_GT (song.settle(), 0);
-    EXPECT_EQ (song.capture.channels, 1);
+    EXPECT_EQ (song.capture.channels.load(), 1);
     const int j = fade + 10;
     EXPECT_EQ (song.capture.grabbed.getSample (0, j), 11.0f);
     EXPECT_EQ (song.capture.grabbed.getSample (1, j), 11.0f);
