@@ -106,6 +106,7 @@ void ChaosFx::prepare (double sampleRate)
         secondDelay[k].allocate (len.secondDelays[k] + 4 + chunk);
     }
     written = false; // freshly allocated lines are zero
+    sinceClear = 0;
     settled.valid = false;
     reset();
 }
@@ -119,8 +120,16 @@ void ChaosFx::reset() noexcept
                         &modulated[0], &modulated[1], &firstDelay[0], &firstDelay[1],
                         &decayAllpass[0], &decayAllpass[1], &secondDelay[0], &secondDelay[1] })
         if (written)
-            std::fill (line->data.begin(), line->data.end(), 0.0f);
+        {
+            // Every line writes only at the running position, which starts at 0
+            // here: what it holds is its first `sinceClear` samples (all of it
+            // once the position has gone round). A restart after a few blocks
+            // clears a few blocks, not megabytes.
+            const auto held = std::min<uint64_t> (sinceClear, (uint64_t) line->data.size());
+            std::fill (line->data.begin(), line->data.begin() + (std::ptrdiff_t) held, 0.0f);
+        }
     written = false;
+    sinceClear = 0;
     position = 0;
     highState = {};
     lowState = {};
@@ -469,5 +478,6 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             }
         }
         position += (uint32_t) m;
+        sinceClear += (uint64_t) m;
     }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,7 @@ public:
     // Sizes every buffer for the sample rate, sets every length, then reset().
     void prepare (double sampleRate);
 
-    // Silence: zeroes the lines (only when something was written since they
+    // Silence: zeroes what the lines hold (only the samples written since they
     // were last cleared, so that a restart does not wipe megabytes of zeros),
     // every index, filter state and phase; the drift's random source restarts
     // from the same seed, so every reset is followed by the same wobble.
@@ -185,4 +186,6 @@ private:
     std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
 
     bool written = true; // something may be in the lines since they were last cleared
+    // Samples written since the lines were last cleared (one per sample in every line).
+    uint64_t sinceClear = std::numeric_limits<uint32_t>::max();
 };
