@@ -154,10 +154,26 @@ int offset (const Capture::Result& take)
     }
     if (best == 0.0 || bestScore < 1.5 * base + 3.0 || bestScore < (double) used.size() / 2.0)
         return 0;
+
+    // Evenly accented sixteenths (a run of hats) fit about as well a
+    // sixteenth either way: the nearest alignment is the one the take meant,
+    // so the later move shrinks while a sixteenth less fits about as well...
+    const auto aboutAsWell = [] (double a, double b) { return std::abs (a - b) <= 0.05 * std::max (a, b); };
+    while (best - s >= grid.tolerance && aboutAsWell (grid.score (used, best - s), bestScore))
+    {
+        best -= s;
+        bestScore = std::max (bestScore, grid.score (used, best));
+    }
+    // ...and when the same fit a sixteenth earlier is nearer, the take came
+    // early and stays.
+    const double earlier = best - s;
+    const bool evenEarlier = earlier >= -take.fade && aboutAsWell (grid.score (used, earlier), bestScore);
+    if (evenEarlier && -earlier < best)
+        return 0;
     // Bars are only ever moved later. A take that came early still fits the
     // grid a sixteenth later, kicks and snares off their beats; when moving
     // it earlier would fit at least as well, the take is early and stays.
-    if (bestEarlier >= bestScore - scoreEpsilon)
+    if (! evenEarlier && bestEarlier >= bestScore - scoreEpsilon)
         return 0;
 
     // The median miss of the hits on the grid fine-tunes the move.

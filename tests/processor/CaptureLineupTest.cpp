@@ -37,6 +37,38 @@ TEST (CaptureLineup, MovesLateTakesLaterOnly)
     }
 }
 
+// A run of equal sixteenths fits the grid as well a sixteenth either way:
+// the take is moved by its lateness (the nearest alignment), never a
+// sixteenth too far, and an early take is not moved. A backbeat is moved by
+// its lateness too.
+TEST (CaptureLineup, TakesTheNearestAlignmentWhenSixteenthsFitAlike)
+{
+    std::vector<std::pair<int, Sound>> hats;
+    for (int i = 0; i < 16; ++i)
+        hats.push_back ({ i, Sound::hat });
+
+    struct Case
+    {
+        const char* name;
+        const std::vector<std::pair<int, Sound>>* hits;
+        double lateMs;
+        double movedMs; // 0: not moved
+    };
+    const Case cases[] = {
+        { "hats", &hats, 10.0, 10.0 },   { "hats", &hats, 20.0, 20.0 },    { "hats", &hats, 60.0, 60.0 },
+        { "hats", &hats, -10.0, 0.0 },   { "hats", &hats, -20.0, 0.0 },
+        { "backbeat", &backbeat, 10.0, 10.0 }, { "backbeat", &backbeat, 30.0, 30.0 },
+        { "backbeat", &backbeat, 60.0, 60.0 }, { "backbeat", &backbeat, -10.0, 0.0 },
+        { "backbeat", &backbeat, -15.0, 0.0 },
+    };
+    for (const auto& c : cases)
+    {
+        const int moved = CaptureLineup::offset (take (c.lateMs, *c.hits));
+        // Within 1 ms of the lateness: the onsets sit a little into each hit.
+        EXPECT_NEAR (moved * 1000.0 / rate, c.movedMs, 1.0) << c.name << ", " << c.lateMs << " ms late";
+    }
+}
+
 TEST (CaptureLineup, NeedsEnoughHitsAndAWholeTake)
 {
     // Three hits in all, however late, line nothing up.
