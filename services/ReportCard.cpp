@@ -24,13 +24,14 @@ juce::Rectangle<int> at (float x, float y, int w, int h)
 }
 } // namespace
 
+// Only what this build really sends: Linux keeps no crash reports for it to
+// attach.
 const juce::StringArray& ReportCard::listLines()
 {
     static const juce::StringArray lines {
         "Your message",
         "The version, the DAW, the system and the computer model",
         "The log: problems, the last things you did, and the names of the loops and presets you used",
-        "If it crashed lately, the system's crash report for it",
         "Never sent: your audio or your songs",
     };
     return lines;

@@ -96,7 +96,10 @@ TEST_F (ReportSending, OpeningCoversTheContentAndHidesTheCaller)
 
     // The list is true to the document: the log holds loop and preset names.
     EXPECT_EQ (ReportCard::listLines()[2], "The log: problems, the last things you did, and the names of the loops and presets you used");
-    EXPECT_EQ (ReportCard::listLines()[4], "Never sent: your audio or your songs");
+    EXPECT_EQ (ReportCard::listLines()[3], "Never sent: your audio or your songs");
+    // Nor does it promise what a Linux build never finds.
+    for (const auto& line : ReportCard::listLines())
+        EXPECT_FALSE (line.containsIgnoreCase ("crash")) << line;
 }
 
 TEST_F (ReportSending, RepliesGiveTheirTextsLogLinesAndFiles)
