@@ -6,6 +6,7 @@
 // how many times faster than real time one instance runs on one core.
 #include "engine/StarterLoops.h"
 #include "processor/PluginProcessor.h"
+#include "bench/SteadyHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,26 +16,12 @@ namespace
 {
 constexpr double rate = 48000.0;
 
-struct Host final : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-};
-
 void processBlock (benchmark::State& state)
 {
     const int block = (int) state.range (0);
     const auto chaos = (float) state.range (1);
 
-    Host host;
+    SteadyHost host;
     auto processor = std::make_unique<VantorikProcessor> (false);
     auto& p = *processor;
     p.setPlayHead (&host);

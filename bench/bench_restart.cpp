@@ -7,6 +7,7 @@
 // one block holds; the worst block must stay well inside it.
 #include "engine/StarterLoops.h"
 #include "processor/PluginProcessor.h"
+#include "bench/SteadyHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,27 +17,13 @@
 
 namespace
 {
-struct Host final : juce::AudioPlayHead
-{
-    double ppq = 0.0;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setIsPlaying (true);
-        info.setBpm (120.0);
-        info.setPpqPosition (ppq);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        return info;
-    }
-};
-
 void worstBlockWithRestarts (benchmark::State& state)
 {
     const double rate = (double) state.range (0);
     const int restartEvery = (int) state.range (1);
     constexpr int block = 64;
 
-    Host host;
+    SteadyHost host;
     auto processor = std::make_unique<VantorikProcessor> (false);
     auto& p = *processor;
     p.setPlayHead (&host);
