@@ -183,7 +183,9 @@ juce::var JsonText::parse (const juce::String& text)
     int depth = 0;
     int digits = 0;
     bool inString = false;
+    juce::juce_wchar quote = 0;
     bool escaped = false;
+    bool afterMinus = false;
     juce::juce_wchar before = 0, beforeThat = 0;
 
     for (auto p = text.getCharPointer(); ! p.isEmpty();)
@@ -191,13 +193,23 @@ juce::var JsonText::parse (const juce::String& text)
         const auto c = p.getAndAdvance();
         const bool digit = c >= '0' && c <= '9';
 
+        // JUCE's reader takes a minus before anything but a digit as a number
+        // without digits and goes on from there, so its strings would no
+        // longer be the ones counted here: such a text is not JSON anyway.
+        if (afterMinus && ! inString && c != ' ' && c != '\t' && c != '\r' && c != '\n')
+        {
+            if (! digit)
+                return {};
+            afterMinus = false;
+        }
+
         if (inString)
         {
             if (escaped)
                 escaped = false;
             else if (c == '\\')
                 escaped = true;
-            else if (c == '"')
+            else if (c == quote)
                 inString = false;
         }
         else if (digit)
@@ -221,9 +233,15 @@ juce::var JsonText::parse (const juce::String& text)
             if (run == Run::exponent && (digits > 0 || c != '0') && ++digits > maxExponentDigits)
                 return {};
         }
-        else if (c == '"')
+        else if (c == '"' || c == '\'')
         {
+            // JUCE's reader takes single-quoted strings too.
             inString = true;
+            quote = c;
+        }
+        else if (c == '-')
+        {
+            afterMinus = true;
         }
         else if (c == '[' || c == '{')
         {

@@ -247,5 +247,12 @@ TEST (JsonText, WritesWhatJsonReadersAccept)
     const auto feed = juce::File (VANTORIK_SOURCE_DIR).getChildFile ("tests/data/bad-files/update-feed-overflow.json");
     EXPECT_TRUE (JsonText::parse (feed.loadFileAsString()).isVoid());
     EXPECT_TRUE (JsonText::parse ("[1e12345]").isVoid());
+    // Strings as JUCE's reader sees them: single quotes count, and a minus before a quote is
+    // no number, so digits after either are never taken for a string's.
+    EXPECT_TRUE (JsonText::parse ("['\"', 88888888888888888888888]").isVoid());
+    EXPECT_TRUE (JsonText::parse ("[-\"x\", 5]").isVoid());
+    EXPECT_TRUE (JsonText::parse ("[- 5, 1e-3]").isArray());
+    const auto found = juce::File (VANTORIK_SOURCE_DIR).getChildFile ("tests/data/bad-files/json-minus-quote.json");
+    EXPECT_TRUE (JsonText::parse (found.loadFileAsString()).isVoid());
 }
 } // namespace
