@@ -1,6 +1,7 @@
 #include "processor/ProcessorStateText.h"
 
 #include "engine/NumberText.h"
+#include "engine/Utf8Text.h"
 #include "engine/XmlReader.h"
 
 #include <cmath>
@@ -31,7 +32,7 @@ std::unique_ptr<juce::XmlElement> ProcessorStateText::readBlob (const void* data
     if (const auto* zero = static_cast<const char*> (std::memchr (text, 0, length)))
         length = (size_t) (zero - text);
     if (length == 0 || length > (size_t) std::numeric_limits<int>::max()
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) length))
+        || ! isStrictUtf8 (reinterpret_cast<const unsigned char*> (text), length))
         return {};
 
     return parse (juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + length)));
