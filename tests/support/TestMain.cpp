@@ -1,3 +1,4 @@
+#include "support/SharedDisplay.h"
 #include "support/WindowAtoms.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ int main (int argc, char** argv)
 {
     // Before JUCE looks up the window manager's atoms (only when a display is there).
     testing_support::ensureWindowAtoms();
+    testing_support::shareTheDisplay();
     ::testing::InitGoogleTest (&argc, argv);
     const bool listing = ::testing::GTEST_FLAG (list_tests);
     const auto processHome = listing ? std::string() : makeProcessHome();
