@@ -5,7 +5,7 @@
 //
 // renderPattern: the processor's offline render of one pile entry into a WAV
 // file, as a drag-out waits for it on the message thread: a 16-step pattern
-// of a two-bar loop at 120 BPM rolled at CHAOS 50 and 100 %, with FILL EVERY
+// of a two-bar loop at 120 BPM rolled at CHAOS 0, 50 and 100 %, with FILL EVERY
 // bar and two saved fills, the drive and a trim of -3 dB.
 #include "engine/Log.h"
 #include "engine/LoopData.h"
@@ -164,7 +164,7 @@ void renderPattern (benchmark::State& state)
     VantorikProcessor::captureFolderForTests = juce::File();
     Log::fileForTests = juce::File();
 }
-BENCHMARK (renderPattern)->Arg (50)->Arg (100)->Unit (benchmark::kMillisecond)->MinTime (2.0);
+BENCHMARK (renderPattern)->Arg (0)->Arg (50)->Arg (100)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace
 
 BENCHMARK_MAIN();

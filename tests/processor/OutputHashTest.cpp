@@ -1,0 +1,94 @@
+// The output of whole seeded runs through processBlock, pinned to the bit.
+// Work that only makes the audio code faster must leave these hashes as they
+// are, in the plain build and in the build with the wide-vector clones alike;
+// a change meant to alter the sound renews them in a commit of its own.
+#include "ProcessorFixture.h"
+#include "support/PlayingCases.h"
+#include "support/SteadySong.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+class OutputHashTest : public ProcessorTest
+{
+};
+
+// FNV-1a, 64 bits, over the bytes of every output float, channel by channel
+// within each block.
+struct Fnv1a
+{
+    std::uint64_t value = 0xcbf29ce484222325ull;
+
+    void add (const float* samples, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            std::uint32_t bits;
+            std::memcpy (&bits, samples + i, sizeof bits);
+            for (int b = 0; b < 4; ++b)
+            {
+                value ^= (bits >> (8 * b)) & 0xFFu;
+                value *= 0x100000001b3ull;
+            }
+        }
+    }
+};
+
+struct Run
+{
+    std::uint64_t hash = 0;
+    float peak = 0.0f;
+};
+
+Run play (const PlayingCase& c, double seconds)
+{
+    SteadySong song;
+    auto processor = std::make_unique<VantorikProcessor> (false);
+    auto& p = *processor;
+    p.setPlayHead (&song);
+    PlayingCases::start (p, c);
+
+    juce::AudioBuffer<float> buffer (2, c.block);
+    juce::MidiBuffer midi;
+    Fnv1a hash;
+    float peak = 0.0f;
+    for (int done = 0; done < (int) (seconds * PlayingCases::rate); done += c.block)
+    {
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        song.advance (c.block, PlayingCases::rate);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            hash.add (buffer.getReadPointer (ch), c.block);
+        peak = std::max (peak, buffer.getMagnitude (0, c.block));
+    }
+    p.setPlayHead (nullptr);
+    return { hash.value, peak };
+}
+
+TEST_F (OutputHashTest, SeededRunsGiveTheStoredOutputBitForBit)
+{
+    // Eight seconds: four bars at 120 BPM, with their rolls, fills and sends.
+    struct Expected
+    {
+        PlayingCase c;
+        std::uint64_t hash;
+    };
+    const Expected cases[] = {
+        { PlayingCases::defaults, 0x2167c3e31913de71ull },
+        { PlayingCases::heaviest, 0x932a13925487b4b0ull },
+        { PlayingCases::straight, 0xc3be8ac1fbdaae5bull },
+        { PlayingCases::pitched, 0xe67cda2749ac82d1ull },
+    };
+    for (const auto& e : cases)
+    {
+        const auto run = play (e.c, 8.0);
+        EXPECT_EQ (run.hash, e.hash) << e.c.name << ": 0x" << std::hex << run.hash;
+        // A run that played silence would pin nothing.
+        EXPECT_GT (run.peak, 0.05f) << e.c.name;
+    }
+}
+} // namespace
