@@ -8,6 +8,13 @@
 #include "engine/Shuffler.h"
 #include "engine/SliceMap.h"
 #include "processor/BlockTransport.h"
+#include "processor/FillTypes.h"
+#include "processor/LiveValues.h"
+#include "processor/MoveLogState.h"
+#include "processor/PatternHandOverState.h"
+#include "processor/PileState.h"
+#include "processor/PlaybackState.h"
+#include "processor/RecordingState.h"
 
 #include <array>
 #include <atomic>
@@ -27,11 +34,17 @@
 // Threads: the host's audio thread runs processBlock and what it calls; every
 // other call (construction, destruction, state, prepare, the timer, the
 // windows' operations) is message-side and holds messageLock. Each member
-// below is message-only, audio-only (plus prepareToPlay, which never overlaps
-// the audio callback) or a single atomic value; loop, sliceMap and retired
-// change only under loopLock, which the audio thread merely tries.
+// below, and in the state it takes from the headers of its areas, is
+// message-only, audio-only (plus prepareToPlay, which never overlaps the audio
+// callback) or a single atomic value; loop, sliceMap and retired change only
+// under loopLock, which the audio thread merely tries.
 class VantorikProcessor final : public juce::AudioProcessor,
-                                private juce::Timer
+                                private juce::Timer,
+                                public PatternHandOverState,
+                                public ProcessorPlaybackState,
+                                public ProcessorPileState,
+                                public ProcessorRecordingState,
+                                public ProcessorLogState
 {
 public:
     // The edition is fixed here and never changes afterwards.
@@ -71,62 +84,15 @@ public:
     std::shared_ptr<void> serviceThreads;
 
     //==========================================================================
-    // Nested value types.
-
-    // One fill as it was heard, so a recalled pile entry can replay it.
-    struct SavedFill
-    {
-        float amount = 0.0f;      // CHAOS strength, 0..1
-        float pitch = 0.0f;       // semitones, -24..24
-        std::uint32_t seed = 1;   // handed to the player's fill
-    };
-
-    // What fill planning decided for one song bar; only `active` is defined
-    // when it is false.
-    struct FillPlan
-    {
-        double fillStart = 0.0;
-        double fillEnd = 0.0;
-        double barStart = 0.0;
-        double amount = 0.0;
-        float pitch = 0.0f;
-        std::uint32_t seed = 1;
-        bool active = false;
-    };
-
-    // One slot of the ring of fills heard, audio thread to timer.
-    struct HeardFill
-    {
-        SavedFill fill;
-        int serial = 0; // the live player's pattern serial when it was planned
-    };
-
-    // One bone of the pile.
-    struct PileEntry
-    {
-        std::vector<int> steps; // one step code per step
-        bool starred = false;
-        int id = 0;
-        std::vector<SavedFill> fills; // at most maxSavedFills, in the order heard
-    };
-
-    // Fills kept with one pile entry, and replayed by a recall.
-    static constexpr int maxSavedFills = 8;
-
-    // The move logger's record of one parameter.
-    struct SeenParam
-    {
-        juce::String logged;
-        juce::String latest;
-        juce::uint32 changedAtMs = 0;
-    };
-
-    // A "Move:" line waiting for its key to rest before it is logged.
-    struct PendingMove
-    {
-        juce::String text;
-        juce::uint32 ms = 0;
-    };
+    // Value types, named here as well as on their own.
+    using SavedFill = ::SavedFill;
+    using FillPlan = ::FillPlan;
+    using HeardFill = ::HeardFill;
+    using RecalledFill = ::RecalledFill;
+    using PileEntry = ::PileEntry;
+    using SeenParam = ::SeenParam;
+    using PendingMove = ::PendingMove;
+    static constexpr int maxSavedFills = PileEntry::maxSavedFills;
 
     // The LITE edition's settings that its window does not show (defined in
     // HiddenSettings.h).
@@ -231,58 +197,14 @@ public:
     // hand-over protocol it keeps with rebuildSlices (LiveUse.h).
     class LiveUse;
 
-    // Id of the map the live player's tables were written for; 0 before the
-    // first map.
-    std::atomic<int> liveTablesMapId { 0 };
-    // Set by the audio thread for the span of a LiveUse (one processMain).
-    // With patternHandOver it forms a Dekker handshake, so both are
-    // sequentially consistent atomics.
-    std::atomic<bool> liveTablesInUse { false };
-
     //==========================================================================
     // Pattern hand-over (PatternHandOver.cpp, protocol in LiveUse.h)
-
-    // Where the message side builds the next live tables; its playback parts
-    // are never used. Message side, except while posted (audio reads it then).
-    Shuffler nextPattern;
-    // 0 idle, 1 posted, 2 being copied in by the message side, 3 by the audio thread.
-    std::atomic<int> patternHandOver { 0 };
-    // The map id the posted tables belong to (0: none) and whether they are
-    // a new pattern (the live pattern serial then moves on).
-    std::atomic<int> nextPatternMapId { 0 };
-    std::atomic<bool> nextPatternIsNew { false };
-    // Odd while the live tables are being written.
-    std::atomic<std::uint32_t> liveTablesSequence { 0 };
-    // When the last block began (ms, JUCE's hi-res counter) and its length, so
-    // the message side knows whether a block will come to take a post.
-    std::atomic<double> lastBlockMs { -1.0e12 };
-    std::atomic<int> lastBlockSamples { 0 };
-    // This block may write the live tables (audio thread only).
-    bool liveTablesWritable = true;
 
     // The live tables (steps, slices, words, locks, skips, slice settings and
     // the step count; no fill tables) copied from one player to another.
     static void copyPattern (const Shuffler& from, Shuffler& to) noexcept;
     // Message side: nextPattern = the live pattern, a whole one.
     void snapshotPattern();
-    // Message side: runs read on the live tables until it ran over a whole
-    // pattern (no audio-thread write in between).
-    template <typename Read>
-    void readLivePattern (Read&& read) const
-    {
-        for (;;)
-        {
-            const auto before = liveTablesSequence.load (std::memory_order_acquire);
-            if ((before & 1u) == 0)
-            {
-                read();
-                std::atomic_thread_fence (std::memory_order_acquire);
-                if (liveTablesSequence.load (std::memory_order_relaxed) == before)
-                    return;
-            }
-            juce::Thread::yield();
-        }
-    }
     // Message side: posts nextPattern for map id `mapId`; then publish any new
     // loop and map, then settlePattern().
     void postPattern (int mapId, bool isNewPattern) noexcept;
@@ -331,15 +253,6 @@ public:
     //==========================================================================
     // Audio block and diced playback (AudioBlock.cpp, DicedPlayback*.cpp)
 
-    // The value of nextRenderBeat, straightNextBeat and nextPpq that means
-    // "no position yet: start afresh". Real positions are negative during a
-    // pre-roll or with a positive track delay at the song's start, so no
-    // finite number may serve; any real position differs from this one by
-    // more than any tolerance.
-    static constexpr double startAfresh = -std::numeric_limits<double>::infinity();
-    // lastFillBar when no fill bar has been planned; bar -1 is a real bar.
-    static constexpr int noFillBar = std::numeric_limits<int>::min();
-
     // One host block (at most the size prepareToPlay allowed for) after the
     // bypass and non-finite guards: loop hand-over, transport, beat clock,
     // track input, dice, trim and drive, MIX. Audio thread only.
@@ -362,18 +275,6 @@ public:
     void applyMix (juce::AudioBuffer<float>& buffer) noexcept;
     void renderStraight (int samples) noexcept;
 
-    // Audio-side members of this area beyond the core's (audio thread and
-    // prepareToPlay only):
-    // the most samples one processMain call takes; prepareToPlay sizes every
-    // audio buffer for it, and larger host blocks run as several sub-blocks.
-    int blockCapacity = 0;
-    // samples of the host block done before the sub-block now running, so a
-    // sub-block reads the play head's position moved on by that much.
-    int subBlockOffset = 0;
-    // fresh starts of playback so far (reset, priming, pass re-taken); the
-    // audio thread counts them, anyone may read: steady playback adds none.
-    std::atomic<int> playbackRestarts { 0 };
-
     //==========================================================================
     // Fill planning (FillPlanning.cpp)
 
@@ -395,20 +296,6 @@ public:
     [[nodiscard]] bool isFillBar (double bar) const noexcept;
     // Copies recalled fill `index`; false when a recall was rewriting the table.
     [[nodiscard]] bool readRecalledFill (int index, SavedFill& out) const noexcept;
-
-    // One slot of the recalled-fills table: single atomics, so the audio
-    // thread never reads a half-written value.
-    struct RecalledFill
-    {
-        std::atomic<float> amount { 0.0f };
-        std::atomic<float> pitch { 0.0f };
-        std::atomic<std::uint32_t> seed { 1 };
-    };
-
-    // Odd while recallFills rewrites the table: the audio thread replays a
-    // recalled fill only when it reads the same even value before and after
-    // copying it, so a recall that overlaps the copy is never half heard.
-    std::atomic<std::uint32_t> recalledFillSequence { 0 };
 
     //==========================================================================
     // Track input (TrackInput.cpp)
@@ -605,22 +492,6 @@ public:
     juce::SmoothedValue<float> mixGain { 1.0f };
     float lastSens = 50.0f;
 
-    // Pile and fills
-    std::vector<PileEntry> pile;
-    int pileVersion = 0;
-    int nextPileId = 0;
-    int currentPileId = 0;
-    int pileSerial = 0;
-    std::array<HeardFill, 32> heardFills {};
-    juce::AbstractFifo heardFillFifo { 32 };
-    std::array<RecalledFill, maxSavedFills> recalledFills {};
-    std::atomic<int> recalledFillCount { 0 };
-    std::atomic<int> recalledFillSerial { 0 };
-    std::atomic<bool> recalledFillRestart { false };
-    int recalledFillNext = 0;
-    HeardFill pendingFill;
-    bool pendingFillWaiting = false;
-
     // Loop, slices and their lock
     std::shared_ptr<const LoopData> loop;
     SliceMap::Ptr sliceMap;
@@ -635,42 +506,11 @@ public:
     float lastChaos = 0.0f;
     std::atomic<int> passCount { 0 };
 
-    // Transport, recording, the beat clock, the fills' random sources and the move logger
+    // The beat clock, the song's bar, the fills' random sources and the
+    // switches the timer last saw
     std::atomic<double> beatClock { 1000.0 };
-    std::atomic<double> recStartBeat { -1.0 };
-    std::atomic<double> recEndBeat { -1.0 };
-    std::atomic<bool> recClickedOff { false };
-    std::atomic<bool> recWaitingForSound { false };
-    std::atomic<double> recArmBeat { 0.0 };
-    std::atomic<double> lastSoundBeat { -1.0e9 };
-    std::atomic<double> soundStartBeat { -1.0e9 };
-    std::atomic<double> playStartBeat { 0.0 };
-    std::atomic<double> cycleBeat { 0.0 };
-    std::atomic<int> cycleCount { 0 };
-    std::atomic<int> cycleBars { 0 };
-    std::atomic<double> cyclePhase { 0.0 };
-    double recCycleTakeBeat = -1.0;
-    int recCycleTakeBars = 0;
-    std::atomic<int> jumpCount { 0 };
-    std::atomic<double> jumpBeat { 0.0 };
-    std::atomic<double> jumpPhase { 0.0 };
-    int recJumpsSeen = 0;
-    std::atomic<double> hostPpqEnd { 0.0 };
-    int recCyclesSeen = 0;
-    double nextPpq = startAfresh;
-    // The transport at the next block's start, moved on from the last
-    // position the play head gave. LV2 hosts send a position only when the
-    // transport changes, and JUCE's LV2 client gives one only for the block it
-    // came with; the blocks between go on from this. Audio thread only.
-    BlockTransport carriedTransport;
-    bool transportCarried = false;
     std::atomic<double> beatsPerBar { 4.0 };
-    int lastFillBar = noFillBar;
     juce::Random fillRandom;
-    std::map<juce::String, PendingMove> pendingMoves;
-    std::map<juce::String, SeenParam> seenParams;
-    bool quietMoves = true;
-    bool advancedLogged = false;
     juce::Random fillProbeRandom;
     bool lastKeep = false;
     bool lastGroove = false;
@@ -679,41 +519,18 @@ public:
     // Engines
     Shuffler shuffler;
     Shuffler straightShuffler;
-    double straightNextBeat = startAfresh;
-    double heardBeat = 0.0;
-    double beatsPerSample = 0.0;
-    bool dicedThisBlock = false;
-    double trackSoundSeconds = 0.0;
     Capture capture;
     Drive drive;
     juce::SmoothedValue<float> trimGain { 1.0f };
     juce::AudioBuffer<float> primeBuffer;
 
-    // Capture settings, host snapshot and playback state
-    int captureBars = 0;
-    bool captureWaiting = false;
+    // Host snapshot and the values the windows poll
     std::atomic<juce::int64> blockCount { 0 };
     std::atomic<bool> playing { false };
     std::atomic<double> hostPpq { 0.0 };
     std::atomic<double> hostBpm { 0.0 };
-    juce::int64 captureAskedBlock = 0;
-    double captureAskedMs = 0.0;
-    juce::String shownLogged;
-    bool playingLogged = false;
-    bool playStraightLogged = false;
-    bool thruLogged = false;
-    std::atomic<bool> thru { false };
-    std::atomic<bool> captureRecording { false };
-    double captureTimeoutMs = 10000.0;
-    std::shared_ptr<const LoopData> audioLoop;
-    SliceMap::Ptr audioSliceMap;
     // Atomic: the timer reads it while the audio side may be re-prepared.
     std::atomic<double> sampleRate { 48000.0 };
-    double nextRenderBeat = startAfresh;
-    double lastPass = 0.0;
-    double freeRunBeat = 0.0;
-    bool lastPlayStraight = false;
-    bool wasPlaying = false;
     std::atomic<int> audioCut { 0 };
     std::atomic<int> rollCounter { 1 };
     std::atomic<bool> playStraight { false };
@@ -726,33 +543,7 @@ public:
 private:
     void timerCallback() override;
 
-    // Pointers into the live parameter values, resolved once by the constructor
-    // so the audio thread never looks an ID up.
-    struct LiveValues
-    {
-        std::atomic<float>* chaos = nullptr;
-        std::atomic<float>* cut = nullptr;
-        std::atomic<float>* keep = nullptr;
-        std::atomic<float>* fillevery = nullptr;
-        std::atomic<float>* filllength = nullptr;
-        std::atomic<float>* groove = nullptr;
-        std::atomic<float>* rev = nullptr;
-        std::atomic<float>* pitch = nullptr;
-        std::atomic<float>* pan = nullptr;
-        std::atomic<float>* filter = nullptr;
-        std::atomic<float>* stutter = nullptr;
-        std::atomic<float>* volume = nullptr;
-        std::atomic<float>* reverb = nullptr;
-        std::atomic<float>* delay = nullptr;
-        std::atomic<float>* drive = nullptr;
-        std::atomic<float>* trim = nullptr;
-        std::atomic<float>* trackdelay = nullptr;
-        std::atomic<float>* transpose = nullptr;
-        std::atomic<float>* sens = nullptr;
-        std::atomic<float>* mix = nullptr;
-        std::atomic<float>* swing = nullptr;
-        std::atomic<float>* bypass = nullptr;
-    };
+    using LiveValues = ProcessorLiveValues;
 
     [[nodiscard]] juce::RangedAudioParameter* findParameter (const juce::String& id) const;
     void resolveLiveValues();
