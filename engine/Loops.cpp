@@ -1,6 +1,7 @@
 #include "engine/Loops.h"
 
 #include "engine/LoopStream.h"
+#include "engine/Mp3Format.h"
 #include "engine/SettingsFile.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -33,7 +34,7 @@ std::shared_ptr<LoopData> decode (const juce::File& file, juce::String& error)
     juce::AiffAudioFormat aiff;
     juce::FlacAudioFormat flac;
     juce::OggVorbisAudioFormat ogg;
-    juce::MP3AudioFormat mp3;
+    Mp3Format mp3;
     juce::AudioFormat* const decoders[] = { &wav, &aiff, &flac, &ogg, &mp3 };
 
     std::unique_ptr<juce::AudioFormatReader> reader;

@@ -12,7 +12,7 @@ $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake ninja-build pkg-config git \
     juce-modules-source \
-    libflac-dev libvorbis-dev libogg-dev \
+    libflac-dev libvorbis-dev libogg-dev libmpg123-dev \
     libasound2-dev libjack-jackd2-dev libcurl4-openssl-dev \
     libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev libxinerama-dev \
     libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev libgtk-3-dev \

@@ -288,3 +288,42 @@ TEST (LoopFiles, FlacAndOggVorbisRoundTrip)
     }
     EXPECT_GT (product / std::sqrt (energyA * energyB), 0.95);
 }
+
+TEST (LoopFiles, Mp3LoadsAtItsLengthFromItsFirstSample)
+{
+    // One second of clicks, encoded by LAME (see tests/data/mp3/README.md):
+    // MPEG-1 joint stereo and MPEG-2 mono.
+    struct Case
+    {
+        const char* name;
+        double rate;
+        int channels;
+    };
+    const Case cases[] = { { "clicks-44k-stereo.mp3", 44100.0, 2 }, { "clicks-22k-mono.mp3", 22050.0, 1 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = juce::File (VANTORIK_SOURCE_DIR).getChildFile ("tests/data/mp3").getChildFile (c.name);
+        juce::String error;
+        const auto loop = Loops::loadFile (file, error);
+        ASSERT_NE (loop, nullptr) << error;
+        EXPECT_EQ (loop->sampleRate, c.rate);
+        ASSERT_EQ (loop->audio.getNumChannels(), c.channels);
+        // The encoder's delay and padding are trimmed: the hits sit where
+        // they were played, not a frame and a half later.
+        EXPECT_EQ (loop->audio.getNumSamples(), (int) c.rate);
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            double product = 0.0, energyA = 0.0, energyB = 0.0;
+            for (int i = 0; i < loop->audio.getNumSamples(); ++i)
+            {
+                const double a = loop->audio.getSample (ch, i), b = clicks (ch, i, c.rate);
+                product += a * b;
+                energyA += a * a;
+                energyB += b * b;
+            }
+            EXPECT_GT (product / std::sqrt (energyA * energyB), 0.95) << "channel " << ch;
+        }
+        EXPECT_EQ (loop->hits.size(), 4u);
+    }
+}

@@ -86,7 +86,7 @@ TEST_F (BadFiles, AnUnreadablePresetChangesNothingIsKeptAsideAndSavingThereWorks
 
 TEST_F (BadFiles, BrokenLoopFilesAndPipesAreRefusedAtOnce)
 {
-    for (const auto* name : { "loop-hang.aiff", "loop-channel-mask.wav" })
+    for (const auto* name : { "loop-hang.aiff", "loop-channel-mask.wav", "loop-intensity-stereo.mp3" })
     {
         juce::String error;
         EXPECT_EQ (Loops::loadFile (badFile (name), error), nullptr) << name;
