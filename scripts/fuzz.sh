@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
-jobs=$(nproc)
+jobs=${FUZZ_JOBS:-$(nproc)}
 build=build-fuzz
 mkdir -p "$build"
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVANTORIK_FUZZ=ON \
@@ -19,15 +19,12 @@ declare -A saved=(
     [preset]="$bad/preset-crash.vantorik $bad/preset-hang.vantorik"
     [settings]="$bad/settings-overflow.settings $bad/settings-hang.settings"
     [json_text]="$bad/update-feed-overflow.json"
+    [loop_mp3]="tests/data/mp3/clicks-44k-stereo.mp3 tests/data/mp3/clicks-22k-mono.mp3 $bad/loop-intensity-stereo.mp3"
 )
 
 export LSAN_OPTIONS="suppressions=$PWD/tests/fuzz/lsan.supp"
 rm -rf "$build/findings"
 mkdir -p "$build/findings"
-# JUCE 7's MP3 decoder reads past one of its arrays on some broken frames (an
-# undefined index found by this fuzzer, inside JUCE). Its findings are shown
-# and kept but do not fail the run until that decoder is guarded.
-report_only="loop_mp3"
 summary="$build/fuzz-summary.txt"
 : > "$summary"
 failed=0
@@ -41,8 +38,6 @@ for program in "$build"/tests/fuzz/fuzz_*; do
     if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
         -artifact_prefix="$build/findings/$name-" -print_final_stats=1 "$corpus" > "$log" 2>&1; then
         result=clean
-    elif [[ " $report_only " == *" $name "* ]]; then
-        result="finding in JUCE's decoder (kept, not failing)"
     else
         result=FINDING; failed=1
     fi
