@@ -132,11 +132,7 @@ struct Fetch
 
         if (url.isLocalFile())
         {
-            const auto file = url.getLocalFile();
-
-            if (file.getSize() <= maxFeedBytes)
-                reply.body = file.loadFileAsString();
-
+            reply.body = validUtf8File (url.getLocalFile(), maxFeedBytes);
             reply.status = reply.body.isNotEmpty() ? 200 : 404;
         }
         else
