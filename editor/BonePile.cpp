@@ -144,37 +144,7 @@ void BonePile::release (int id)
         ++proc.pileVersion;
         return;
     }
-    bringBack (id);
-}
-
-void BonePile::bringBack (int id)
-{
-    const juce::ScopedLock sl (proc.messageLock);
-    const auto at = positionOf (id);
-    if (at < 0)
-        return;
-
-    // A copy: keepPileEdits below may rewrite the entries.
-    const auto entry = proc.pile[(size_t) at];
-    const auto fillCount = (int) entry.fills.size();
-    VantorikProcessor::move (Log::fmt ("Bone %d brought back (held%s)", entry.id,
-                                       fillCount > 0 ? Log::fmt (", its %d fills", fillCount).toRawUTF8() : ""));
-    if ((int) entry.steps.size() != proc.shuffler.steps.load())
-        return;
-
-    proc.keepPileEdits();
-    proc.setKeep (true);
-    const auto count = std::min ((int) entry.steps.size(), Shuffler::maxSteps);
-    for (int i = 0; i < count; ++i)
-    {
-        const auto code = entry.steps[(size_t) i];
-        proc.shuffler.stepSlice[(size_t) i].exchange (StepCode::sliceOf (code));
-        proc.shuffler.stepFx[(size_t) i].exchange (StepCode::wordOf (code));
-    }
-    proc.currentPileId = entry.id;
-    proc.recallFills (entry.fills);
-    ++proc.pileVersion;
-    proc.changeCount.fetch_add (1);
+    proc.bringBack (id);
 }
 
 void BonePile::mouseDrag (const juce::MouseEvent& e)

@@ -63,7 +63,6 @@ private:
 
     void star (int id);
     void release (int id);
-    void bringBack (int id);
     void dragOut();
     [[nodiscard]] int positionOf (int id) const;
     [[nodiscard]] juce::String tooltipFor (int hit) const;

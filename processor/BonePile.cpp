@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "engine/Log.h"
 #include "processor/BonePileText.h"
 
 #include <climits>
@@ -7,7 +8,8 @@
 // The pile lives on the message side only: the timer updates it, slicing and
 // clearing empty it, the state restore refills it and the windows read it.
 // The audio thread never sees it; the live player's tables are read here
-// through their per-element atomics.
+// through their per-element atomics, and a bring-back hands its steps over as
+// every pattern edit does (PatternHandOver.cpp).
 
 namespace
 {
@@ -134,4 +136,41 @@ void VantorikProcessor::noteFills()
             ++pileVersion;
         }
     });
+}
+
+void VantorikProcessor::bringBack (int id)
+{
+    const juce::ScopedLock sl (messageLock);
+    const auto found = std::find_if (pile.begin(), pile.end(), [id] (const PileEntry& e) { return e.id == id; });
+    if (found == pile.end())
+        return;
+
+    // A copy: keepPileEdits below may rewrite the entries.
+    const auto entry = *found;
+    const auto fillCount = (int) entry.fills.size();
+    move (Log::fmt ("Bone %d brought back (held%s)", entry.id,
+                    fillCount > 0 ? Log::fmt (", its %d fills", fillCount).toRawUTF8() : ""));
+    if ((int) entry.steps.size() != shuffler.steps.load())
+        return;
+
+    keepPileEdits();
+    setKeep (true);
+    // The steps are written aside and handed over whole: the audio thread may
+    // be playing the live tables or rolling them at a pass right now.
+    snapshotPattern();
+    const auto count = std::min ((int) entry.steps.size(), Shuffler::maxSteps);
+    for (int i = 0; i < count; ++i)
+    {
+        const auto code = entry.steps[(size_t) i];
+        nextPattern.stepSlice[(size_t) i].store (StepCode::sliceOf (code));
+        nextPattern.stepFx[(size_t) i].store (StepCode::wordOf (code));
+    }
+    const auto map = sliceMapCopy();
+    postPattern (map != nullptr ? map->id : 0, false);
+    settlePattern();
+
+    currentPileId = entry.id;
+    recallFills (entry.fills);
+    ++pileVersion;
+    changeCount.fetch_add (1);
 }

@@ -405,6 +405,11 @@ public:
     void updatePile();
     // Stores edits of the playing pattern on its entry.
     void keepPileEdits();
+    // Brings pile entry `id` back as the live pattern, held under KEEP, with
+    // its fills to replay; logs "Bone <id> brought back". An entry of another
+    // step count only logs. The steps reach the audio thread through the
+    // pattern hand-over, never by a write into the live tables.
+    void bringBack (int id);
     // True when entry index holds exactly the playing steps.
     [[nodiscard]] bool isCurrentPattern (int index) const;
     // Appends the starred entries of a saved pile text ("old:" + text for the

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "support/SteadySong.h"
+#include "tests/realtime/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,8 @@
 // The processor's own hand-over between the message side and a real audio
 // thread that plays blocks as fast as it can: every block is checked for a
 // loop rendered through another loop's map, and every roll asked for on the
-// message side for a pattern that no single roll makes.
+// message side for a pattern that no single roll makes; a pile entry brought
+// back amid the audio thread's rolls is checked the same way.
 
 namespace
 {
@@ -41,7 +43,7 @@ bool mapBelongsTo (const SliceMap& map, const LoopData& loop)
 }
 
 // Plays 64-sample blocks on its own thread until stopped, calling check after
-// each one on that thread.
+// each one on that thread, and counts what the blocks allocate.
 template <typename Check>
 class AudioThread
 {
@@ -59,6 +61,7 @@ public:
     }
 
     std::atomic<int> blocks { 0 };
+    std::atomic<int64_t> allocations { 0 };
 
 private:
     void run()
@@ -68,7 +71,11 @@ private:
         while (running.load())
         {
             buffer.clear();
-            p.processBlock (buffer, midi);
+            {
+                AllocationCounter counter;
+                p.processBlock (buffer, midi);
+                allocations.fetch_add (counter.count());
+            }
             check();
             song.advance (64, sampleRate);
             blocks.fetch_add (1);
@@ -178,5 +185,70 @@ TEST (HandOverStress, RollsAskedWhileTheAudioThreadRollsLeaveAPatternOneRollMake
 
     EXPECT_EQ (mixed, 0) << "patterns that neither roll makes, of 400 overlapped with " << audioRolls
                          << " rolls of the audio thread";
+    EXPECT_GT (audioRolls, 0);
+}
+
+TEST (HandOverStress, BringingBackAnEntryWhileTheAudioThreadRollsLeavesThatEntryWhole)
+{
+    VantorikProcessor p (false);
+    p.setPlain ("cut", 1.0f); // 1/16: 16 steps
+    p.setPlain ("chaos", 90.0f); // the audio thread rolls at every pass
+    p.setPlain ("keep", 0.0f);
+    SteadySong song;
+    song.bpm = 480.0;
+    p.setPlayHead (&song);
+    p.prepareToPlay (8000.0, 64);
+    p.setLoop (clickLoop (4 * 12000, 4), {});
+    for (int k = 0; k < 3; ++k)
+    {
+        p.rollNow();
+        p.updatePile();
+    }
+    std::vector<int> ids;
+    for (const auto& entry : p.pile)
+        ids.push_back (entry.id);
+    ASSERT_GE (ids.size(), 3u);
+    // Without a timer to take rolls into the pile, each bring-back first
+    // stores the rolled pattern on the entry brought back before: what an
+    // entry holds is read from the pile after the call.
+    const auto stepsOf = [&p] (int id) {
+        for (const auto& entry : p.pile)
+            if (entry.id == id)
+                return entry.steps;
+        return std::vector<int>();
+    };
+
+    int broken = 0, audioRolls = 0;
+    juce::Random random (7);
+    {
+        AudioThread audio (p, song, 8000.0, [] {});
+        for (int round = 0; round < 150; ++round)
+        {
+            // KEEP off lets the audio thread roll again at the loop's next
+            // pass; the bring-back starts a little before it, so its steps
+            // meet the audio thread's roll.
+            p.setKeep (false);
+            const int rollsBefore = p.rollCounter.load();
+            const double early = 0.25 * random.nextDouble(); // beats; a block is 0.064
+            for (;;)
+            {
+                const double inPass = std::fmod (song.ppq.load(), 4.0);
+                if (inPass >= 3.9 - early && inPass < 4.0 - early)
+                    break;
+                std::this_thread::yield();
+            }
+
+            const int id = ids[(size_t) round % ids.size()];
+            p.bringBack (id);
+            audioRolls += p.rollCounter.load() - rollsBefore;
+            if (p.currentSteps() != stepsOf (id) || p.currentPileId != id || ! p.keepOn())
+                ++broken;
+        }
+        EXPECT_EQ (audio.allocations.load(), 0) << "the audio thread allocated while it took brought-back patterns";
+    }
+    p.setPlayHead (nullptr);
+
+    EXPECT_EQ (broken, 0) << "bring-backs of 150 that did not leave their entry, with " << audioRolls
+                          << " rolls of the audio thread among them";
     EXPECT_GT (audioRolls, 0);
 }
