@@ -49,23 +49,101 @@ HitSettings hitSettings (float sens)
 }
 
 // Onset strength per frame: the rise in energy plus half the rise in
-// sample-to-sample flux over what the sound has been doing for the last
-// 20 ms. A frame is shorter than one period of a low tone, so a ringing kick
-// or bass has quiet and loud frames in turn, and two partials beat: measured
-// against only the two frames just before, that alone looks like new hits.
-// The frames further back count too, less by a fall of 150 dB/s (faster than
-// any ringing tail dies away), so that a hit riding on a decaying tail is not
-// measured against how loud that tail was a while ago.
+// sample-to-sample flux over what the sound has been doing. A frame is
+// shorter than one period of a low tone, so a ringing kick or bass has quiet
+// and loud frames in turn, and partials beat: measured against only the two
+// frames just before, that alone looks like new hits.
+//
+// Two references guard against it. The recent one is the loudest of the
+// last 20 ms, the frames further back than two counting less by a fall of
+// 150 dB/s (faster than any ringing tail dies away), so that a hit riding on
+// a decaying tail is not measured against how loud that tail was a while ago.
+// The held one covers a sound that keeps its level: three or more partials
+// beat in a pattern slower than 20 ms, whose swells out of a near-silent
+// trough rise well above the recent frames. When the loudest frame of the
+// last window (52 ms, longer than one beat of partials 20 Hz apart) is
+// within 3 dB of the loudest of the window before it, the sound is held, and
+// the last window's frames count too, less only by the fall the sound
+// itself shows between the two loudest frames.
+//
+// An attack that starts late in a frame shows its rise in two frames, half
+// in each; the rise is taken to the louder of this frame and the next, so it
+// counts whole where it starts (the next frame only while it is above the
+// gate: a sound that stops dead leaves a step, not a hit).
 struct OnsetHistory
 {
-    int frames;       // how far back a frame is compared, at least 2
+    int frames;       // how far back the recent reference looks, at least 2
     double allowance; // power ratio per frame beyond the nearest two
+    int heldFrames;   // length of each window of the held reference
 };
 
 OnsetHistory onsetHistory (int frameLength, double sampleRate)
 {
     const auto frameSeconds = frameLength / sampleRate;
-    return { juce::jmax (2, (int) std::lround (0.02 / frameSeconds)), std::pow (10.0, -150.0 * frameSeconds / 10.0) };
+    return { juce::jmax (2, (int) std::lround (0.02 / frameSeconds)), std::pow (10.0, -150.0 * frameSeconds / 10.0),
+             juce::jmax (2, (int) std::lround (0.052 / frameSeconds)) };
+}
+
+// The loudest of the last 20 ms before frame k, older frames discounted.
+double recentLevel (const std::vector<double>& level, int k, OnsetHistory history)
+{
+    auto before = juce::jmax (level[(size_t) k - 1], level[(size_t) k - 2]);
+    auto weight = history.allowance * history.allowance;
+    for (int m = k - 3; m >= juce::jmax (0, k - history.frames); --m)
+    {
+        weight *= history.allowance;
+        before = juce::jmax (before, weight * level[(size_t) m]);
+    }
+    return before;
+}
+
+// The level a held sound keeps up to frame k, or 0 when it is not held. Near
+// the loop's start the frames since the start are split in two halves, and
+// the newer half counts at its full level; whether the sound fell is judged
+// without the first two frames, which hold the step of a loop cut in the
+// middle of a sound.
+double heldLevel (const std::vector<double>& level, const std::vector<double>& energy, double gateLevel, int k,
+                  OnsetHistory history)
+{
+    const bool nearStart = k < 2 * history.heldFrames;
+    const auto window = nearStart ? k / 2 : history.heldFrames;
+    if (window < 1)
+        return 0.0;
+    const auto older = nearStart ? 0 : k - 2 * window;
+    const auto newer = k - window;
+
+    auto loudestIn = [&level] (int from, int to)
+    {
+        auto at = from;
+        for (int m = from + 1; m < to; ++m)
+            if (level[(size_t) m] > level[(size_t) at])
+                at = m;
+        return at;
+    };
+    // A sound that fell silent on the way is not held, however loud it was.
+    for (int m = newer; m < k; ++m)
+        if (energy[(size_t) m] < gateLevel)
+            return 0.0;
+
+    const auto m1 = loudestIn (older, newer), m2 = loudestIn (newer, k);
+    const auto e1 = level[(size_t) m1], e2 = level[(size_t) m2];
+    const auto fellFrom = nearStart ? level[(size_t) loudestIn (juce::jmin (2, newer - 1), newer)] : e1;
+    constexpr double holds = 1.9952623149688795; // 3 dB
+    if (e2 <= 0.0 || e2 > e1 * holds || e2 * holds < fellFrom)
+        return 0.0;
+
+    // Halves shorter than a beat show no fall a listener would hear. Two
+    // swells either side of the windows' border are no measure of a fall
+    // either: it is taken over half a window at least.
+    const auto span = juce::jmax ((double) (m2 - m1), window / 2.0);
+    const auto fallPerFrame = e2 >= e1 || nearStart ? 1.0 : std::pow (e2 / e1, 1.0 / span);
+    double held = 0.0, weight = 1.0;
+    for (int m = k - 1; m >= newer; --m)
+    {
+        weight *= fallPerFrame;
+        held = juce::jmax (held, weight * level[(size_t) m]);
+    }
+    return held;
 }
 
 std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLength, int frames, double gateRatio,
@@ -98,18 +176,14 @@ std::vector<double> onsetStrengths (const std::vector<float>& mono, int frameLen
         const auto at = (size_t) k;
         if (energy[at] < gateLevel)
             continue;
-        auto energyBefore = juce::jmax (energy[at - 1], energy[at - 2]);
-        auto fluxBefore = juce::jmax (flux[at - 1], flux[at - 2]);
-        auto weight = history.allowance * history.allowance;
-        for (int m = k - 3; m >= juce::jmax (0, k - history.frames); --m)
+        const bool nextCounts = k + 1 < frames && energy[at + 1] >= gateLevel;
+        auto rise = [&] (const std::vector<double>& level)
         {
-            weight *= history.allowance;
-            energyBefore = juce::jmax (energyBefore, weight * energy[(size_t) m]);
-            fluxBefore = juce::jmax (fluxBefore, weight * flux[(size_t) m]);
-        }
-        const auto dE = decibels (energy[at]) - decibels (energyBefore);
-        const auto dD = decibels (flux[at]) - decibels (fluxBefore);
-        strength[at] = juce::jmax (dE, 0.0) + 0.5 * juce::jmax (dD, 0.0);
+            const auto now = nextCounts ? juce::jmax (level[at], level[at + 1]) : level[at];
+            const auto before = juce::jmax (recentLevel (level, k, history), heldLevel (level, energy, gateLevel, k, history));
+            return juce::jmax (decibels (now) - decibels (before), 0.0);
+        };
+        strength[at] = rise (energy) + 0.5 * rise (flux);
     }
     return strength;
 }

@@ -71,23 +71,27 @@ TEST (HitsOfRingingSounds, OneStruckSoundIsOneHit)
         double at;      // where it is struck; -1: it sounds from the start, steady
         double seconds; // loop length
     };
+    auto triad = [] (double a, double b, double c) { return struck ({ { a, 1.0 }, { b, 1.0 }, { c, 1.0 } }, 1e9, 0.25); };
     const Case cases[] = {
         { "50 Hz with half a 100 Hz partial, 300 ms", struck ({ { 50.0, 1.0 }, { 100.0, 0.5 } }, 0.3, 0.6), 0.25, 2.0 },
         { "30 Hz, 250 ms", struck ({ { 30.0, 1.0 } }, 0.25), 0.25, 2.0 },
         { "150 and 230 Hz", struck ({ { 150.0, 1.0 }, { 230.0, 1.0 } }, 0.3, 0.4), 0.25, 2.0 },
-        { "steady C major triad", struck ({ { 261.63, 1.0 }, { 329.63, 1.0 }, { 392.0, 1.0 } }, 1e9, 0.25), -1.0, 4.0 },
+        // Equal partials beat down to silence and back; the slowest beat of
+        // the low A minor (A-C at 110 Hz) takes 48 ms.
+        { "steady C major triad", triad (261.63, 329.63, 392.0), -1.0, 4.0 },
+        { "steady A minor triad", triad (220.0, 261.63, 329.63), -1.0, 4.0 },
+        { "steady E minor triad", triad (164.81, 196.0, 246.94), -1.0, 4.0 },
+        { "steady F major triad", triad (174.61, 220.0, 261.63), -1.0, 4.0 },
+        { "steady D minor triad", triad (146.83, 174.61, 220.0), -1.0, 4.0 },
+        { "steady low A minor triad", triad (110.0, 130.81, 164.81), -1.0, 4.0 },
     };
 
     for (const auto& c : cases)
     {
         auto loop = silence (c.seconds);
         addFrom (loop, juce::jmax (0.0, c.at), c.sound);
-        for (float sens : { 0.0f, 50.0f, 100.0f })
+        for (float sens : { 0.0f, 25.0f, 50.0f, 75.0f, 100.0f })
         {
-            // A steady chord beats slowly enough that at the highest
-            // sensitivities its swells still pass for hits.
-            if (c.at < 0.0 && sens > 50.0f)
-                continue;
             const auto hits = loop.findHits (sens);
             SCOPED_TRACE (std::string (c.name) + " at SENS " + std::to_string ((int) sens) + ": " + hitList (hits));
             if (c.at < 0.0)
@@ -101,6 +105,30 @@ TEST (HitsOfRingingSounds, OneStruckSoundIsOneHit)
             EXPECT_LE (hits[1], strike + 144);
         }
     }
+}
+
+// What is struck over a held, beating chord is still found: the chord's own
+// level is what it is measured against, not its quietest moments. A hat whose
+// attack starts late in a frame counts whole where it starts.
+TEST (HitsOfRingingSounds, AHitOverAHeldChordIsFound)
+{
+    for (double at : { 1.0, 1.0035 })
+        for (auto sound : { Sound::hat, Sound::snare })
+        {
+            auto loop = silence (2.0);
+            addFrom (loop, 0.0, struck ({ { 220.0, 1.0 }, { 261.63, 1.0 }, { 329.63, 1.0 } }, 1e9, 0.25));
+            const auto strike = (int) std::lround (at * rate);
+            drum_synth::add (loop.audio, rate, sound, strike);
+            for (float sens : { 0.0f, 50.0f, 100.0f })
+            {
+                const auto hits = loop.findHits (sens);
+                SCOPED_TRACE ((sound == Sound::hat ? "hat at " : "snare at ") + std::to_string (at) + " s, SENS "
+                              + std::to_string ((int) sens) + ": " + hitList (hits));
+                ASSERT_EQ (hits.size(), 2u);
+                EXPECT_GE (hits[1], strike - 48 - 1);
+                EXPECT_LE (hits[1], strike + 144);
+            }
+        }
 }
 
 // A hat over the loud tail of a low tone starts where the hat starts, not
