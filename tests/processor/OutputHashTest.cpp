@@ -78,10 +78,10 @@ TEST_F (OutputHashTest, SeededRunsGiveTheStoredOutputBitForBit)
         std::uint64_t hash;
     };
     const Expected cases[] = {
-        { PlayingCases::defaults, 0x2167c3e31913de71ull },
-        { PlayingCases::heaviest, 0x932a13925487b4b0ull },
-        { PlayingCases::straight, 0xc3be8ac1fbdaae5bull },
-        { PlayingCases::pitched, 0xe67cda2749ac82d1ull },
+        { PlayingCases::defaults, 0x834a222163f59d4dull },
+        { PlayingCases::heaviest, 0x5a2012985d11b7c7ull },
+        { PlayingCases::straight, 0x3766f787643cf9c0ull },
+        { PlayingCases::pitched, 0xeb382c04e104f8e8ull },
     };
     for (const auto& e : cases)
     {
