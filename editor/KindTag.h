@@ -1,16 +1,12 @@
 #pragma once
 
-#include "look/LookOwner.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class VantorikProcessor;
+#include "editor/FlipTag.h"
 
 // The DRUMS / PERC capsule under the loop name: what the analysis heard the
 // loop as, flipped by a click (which also sets GROOVE for the kind and turns
 // Reverse, Stutter and Drive on). Draws nothing and ignores clicks without a
 // loop. Message thread only.
-class KindTag : public juce::Component, public juce::SettableTooltipClient
+class KindTag : public FlipTag
 {
 public:
     KindTag (VantorikProcessor& processor, LookOwner& owner);
@@ -20,19 +16,15 @@ public:
     explicit KindTag (Window* window) : KindTag (window->proc, *window)
     {
     }
-    ~KindTag() override;
 
-    void mouseUp (const juce::MouseEvent& e) override;
-    void paint (juce::Graphics& g) override;
     // Explains the kind now shown; empty without a loop.
     juce::String getTooltip() override;
 
     // "DRUMS" or "PERC"; empty without a loop.
-    [[nodiscard]] juce::String text() const;
+    [[nodiscard]] juce::String text() const override;
 
 private:
-    VantorikProcessor& proc;
-    LookOwner& owner;
+    void flip() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KindTag)
 };

@@ -1,16 +1,12 @@
 #pragma once
 
-#include "look/LookOwner.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-class VantorikProcessor;
+#include "editor/FlipTag.h"
 
 // The capsule under MIX: whether MIX blends the diced loop WITH TRACK (what
 // comes in on the track) or WITH LOOP (the loop played straight). A click
 // flips it by hand, which stops the processor from choosing it by the track's
 // sound. Works with or without a loop. Message thread only.
-class MixWithTag : public juce::Component, public juce::SettableTooltipClient
+class MixWithTag : public FlipTag
 {
 public:
     MixWithTag (VantorikProcessor& processor, LookOwner& owner);
@@ -20,18 +16,14 @@ public:
     explicit MixWithTag (Window* window) : MixWithTag (window->proc, *window)
     {
     }
-    ~MixWithTag() override;
 
-    void mouseUp (const juce::MouseEvent& e) override;
-    void paint (juce::Graphics& g) override;
     juce::String getTooltip() override;
 
     // "WITH TRACK" or "WITH LOOP".
-    [[nodiscard]] juce::String text() const;
+    [[nodiscard]] juce::String text() const override;
 
 private:
-    VantorikProcessor& proc;
-    LookOwner& owner;
+    void flip() override;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MixWithTag)
 };

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 #include "support/SteadySong.h"
 #include "tests/realtime/AllocationCounter.h"
+#include "tests/realtime/ClickLoop.h"
 
 #include <gtest/gtest.h>
 
@@ -17,26 +18,6 @@
 
 namespace
 {
-// A loop of its own length, so a map tells which loop it was cut from: its
-// last slice ends where that loop's audio ends.
-std::shared_ptr<LoopData> clickLoop (int samples, int beats)
-{
-    auto loop = std::make_shared<LoopData>();
-    loop->sampleRate = 48000.0;
-    loop->audio.setSize (2, samples);
-    loop->audio.clear();
-    juce::Random random (samples);
-    for (int i = 0; i < samples; i += 3000 + random.nextInt (2000))
-        for (int k = 0; k < 400 && i + k < samples; ++k)
-            for (int ch = 0; ch < 2; ++ch)
-                loop->audio.setSample (ch, i + k, 0.8f * std::exp (-k / 60.0f) * (random.nextFloat() - 0.5f));
-    loop->beats = loop->beatsOrig = beats;
-    loop->hits = { 0 };
-    loop->hitClass = { Bone::kick };
-    loop->keepAsFull();
-    return loop;
-}
-
 bool mapBelongsTo (const SliceMap& map, const LoopData& loop)
 {
     return map.slices() > 0 && map.startSamples.back() + map.lengths.back() == loop.audio.getNumSamples();

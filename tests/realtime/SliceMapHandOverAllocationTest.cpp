@@ -1,29 +1,9 @@
 #include "processor/PluginProcessor.h"
 #include "support/SteadySong.h"
 #include "tests/realtime/AllocationCounter.h"
+#include "tests/realtime/ClickLoop.h"
 
 #include <gtest/gtest.h>
-
-#include <memory>
-
-namespace
-{
-std::shared_ptr<LoopData> clickLoop (int samples, int beats)
-{
-    auto loop = std::make_shared<LoopData>();
-    loop->sampleRate = 48000.0;
-    loop->audio.setSize (2, samples);
-    loop->audio.clear();
-    for (int i = 0; i < samples; i += 1500)
-        for (int ch = 0; ch < 2; ++ch)
-            loop->audio.setSample (ch, i, 0.7f);
-    loop->beats = loop->beatsOrig = beats;
-    loop->hits = { 0 };
-    loop->hitClass = { Bone::kick };
-    loop->keepAsFull();
-    return loop;
-}
-} // namespace
 
 // Taking a newly published map (8 and then 256 slices, and back) in a block
 // resets both players' tables and plays on without one allocation.
