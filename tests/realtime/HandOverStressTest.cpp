@@ -151,6 +151,11 @@ TEST (HandOverStress, RollsAskedWhileTheAudioThreadRollsLeaveAPatternOneRollMake
         {
             const int before = p.rollCounter.load();
             p.rollNow();
+            // A block ends inside every round, so the rounds span the audio
+            // thread's passes however slowly a loaded machine runs it.
+            const int blocksNow = audio.blocks.load();
+            while (audio.blocks.load() <= blocksNow)
+                std::this_thread::yield();
             const auto steps = p.currentSteps();
             const int after = p.rollCounter.load();
             audioRolls += after - before - 1;
