@@ -191,7 +191,7 @@ private:
                          const SliceMap& map, bool restart) noexcept;
 
     // Render helpers (rendering thread only).
-    void renderSample (Pass&, double p, float dry[2], float reverb[2], float delay[2]) noexcept;
+    void renderSample (Pass&, double p) noexcept;
     void playHit (Pass&, int step, int slice, int word, double w, bool entered) noexcept;
     void setUpStutter (const Pass&, int step, int word, double w) noexcept;
     void pullInForRest() noexcept;
@@ -200,7 +200,8 @@ private:
     [[nodiscard]] bool nextStepFollowsOn (const Pass&) const noexcept;
     Voice& takeSlot() noexcept;
     void setMix (Voice&, int word, int slice) const noexcept;
-    void voiceStep (Voice&, const Pass&, float dry[2], float reverb[2], float delay[2]) noexcept;
+    void renderVoices (Pass&) noexcept; // the voices up to the step logic's sample
+    void voiceRun (Voice&, Kernel&, Pass&, int from, int to) noexcept;
     [[nodiscard]] int resolveSkipping (int slice, int n) const noexcept;
     [[nodiscard]] int playedSlice (int step, int n) const noexcept;
     [[nodiscard]] int playedWord (int step) const noexcept;

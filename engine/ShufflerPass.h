@@ -23,6 +23,17 @@ struct Shuffler::Pass
     int hitCount = 0;
     double w = 0.0; // unswung position of the current sample
 
+    // The call renders in blocks of up to `block` samples. The step logic
+    // goes sample by sample; the voices catch up in runs, before the step
+    // logic changes them and at the end of the block, adding into the
+    // block's sums (+0 where nothing sounds).
+    static constexpr int block = 128;
+    int at = 0;         // the sample of the block the step logic is at
+    int voicesDone = 0; // the voices have rendered the block's samples before this
+    float dry[2][block];
+    float reverb[2][block];
+    float delay[2][block];
+
     [[nodiscard]] double stepStart (int i) const noexcept { return map->startBeats[(size_t) i]; }
     [[nodiscard]] double stepEnd (int i) const noexcept
     {

@@ -9,7 +9,8 @@
 
 // The renderer's step logic: which step the position is in, which slice and
 // hit sound there, and when voices start, go on or stop. Flavoured steps are
-// in ShufflerFlavoured.cpp, the voices' per-sample work in ShufflerVoice.cpp.
+// in ShufflerFlavoured.cpp, the voices' work over runs of samples in
+// ShufflerVoice.cpp.
 
 using namespace ShufflerTime;
 
@@ -113,37 +114,56 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
         float* outLeft = out.getWritePointer (0);
         float* outRight = channels > 1 ? out.getWritePointer (1) : nullptr;
 
-        for (int i = 0; i < count; ++i)
+        for (int done = 0; done < count; done += Pass::block)
         {
-            float dry[2] = {}, reverb[2] = {}, delay[2] = {};
-            renderSample (pass, p, dry, reverb, delay);
-
-            if (reverb[0] != 0.0f || reverb[1] != 0.0f || delay[0] != 0.0f || delay[1] != 0.0f)
-                sendTail = (int) (5.0 * sampleRate);
-            if (sendTail < 1)
+            const int n = std::min (count - done, Pass::block);
+            for (int c = 0; c < 2; ++c)
             {
-                outLeft[start + i] += dry[0];
-                if (outRight != nullptr)
-                    outRight[start + i] += dry[1];
+                std::fill_n (pass.dry[c], n, 0.0f);
+                std::fill_n (pass.reverb[c], n, 0.0f);
+                std::fill_n (pass.delay[c], n, 0.0f);
             }
-            else
+            pass.voicesDone = 0;
+            for (int k = 0; k < n; ++k)
             {
-                if (sendCount == 0)
-                    sendFirst = start + i;
-                const float values[6] = { reverb[0], reverb[1], delay[0], delay[1], dry[0], dry[1] };
-                for (int c = 0; c < 6; ++c)
-                    sendBlock[c][sendCount] = values[c];
-                ++sendCount;
-                --sendTail;
-                if (sendCount == 256 || sendTail == 0)
-                    flushSends (out, delaySamples);
-                if (sendTail == 0)
-                    fx.reset();
+                pass.at = k;
+                renderSample (pass, p);
+                p += beatsPerSample;
+                if (p >= pass.length)
+                    p -= pass.length;
             }
+            pass.at = n;
+            renderVoices (pass);
 
-            p += beatsPerSample;
-            if (p >= pass.length)
-                p -= pass.length;
+            for (int k = 0; k < n; ++k)
+            {
+                const int i = start + done + k;
+                const float dry[2] = { pass.dry[0][k], pass.dry[1][k] };
+                const float reverb[2] = { pass.reverb[0][k], pass.reverb[1][k] };
+                const float delay[2] = { pass.delay[0][k], pass.delay[1][k] };
+                if (reverb[0] != 0.0f || reverb[1] != 0.0f || delay[0] != 0.0f || delay[1] != 0.0f)
+                    sendTail = (int) (5.0 * sampleRate);
+                if (sendTail < 1)
+                {
+                    outLeft[i] += dry[0];
+                    if (outRight != nullptr)
+                        outRight[i] += dry[1];
+                }
+                else
+                {
+                    if (sendCount == 0)
+                        sendFirst = i;
+                    const float values[6] = { reverb[0], reverb[1], delay[0], delay[1], dry[0], dry[1] };
+                    for (int c = 0; c < 6; ++c)
+                        sendBlock[c][sendCount] = values[c];
+                    ++sendCount;
+                    --sendTail;
+                    if (sendCount == 256 || sendTail == 0)
+                        flushSends (out, delaySamples);
+                    if (sendTail == 0)
+                        fx.reset();
+                }
+            }
         }
         flushSends (out, delaySamples);
     }
@@ -169,7 +189,7 @@ void Shuffler::flushSends (juce::AudioBuffer<float>& out, double delaySamples) n
     sendCount = 0;
 }
 
-void Shuffler::renderSample (Pass& pass, double p, float dry[2], float reverb[2], float delay[2]) noexcept
+void Shuffler::renderSample (Pass& pass, double p) noexcept
 {
     const int n = pass.n;
     double w = swingOn() ? unswing (p, swing, swingUnit) : p;
@@ -199,6 +219,7 @@ void Shuffler::renderSample (Pass& pass, double p, float dry[2], float reverb[2]
     {
         if (entered)
         {
+            renderVoices (pass);
             lastStep = step;
             lastHit = -1;
             stutterLeft = 0;
@@ -210,11 +231,13 @@ void Shuffler::renderSample (Pass& pass, double p, float dry[2], float reverb[2]
     {
         if (entered)
         {
+            renderVoices (pass);
             startFlavoured (step, slice, word, p, pass.beatsPerSample, *pass.loop, *pass.map, false);
             setUpStutter (pass, step, word, w);
         }
         else if (stutterLeft > 0 && w >= stutterNext)
         {
+            renderVoices (pass);
             --stutterLeft;
             stutterNext += stutterPiece;
             startFlavoured (step, slice, word, p, pass.beatsPerSample, *pass.loop, *pass.map, true);
@@ -226,9 +249,6 @@ void Shuffler::renderSample (Pass& pass, double p, float dry[2], float reverb[2]
         playHit (pass, step, slice, word, w, entered);
     }
 
-    for (auto& v : voices)
-        if (v.active)
-            voiceStep (v, pass, dry, reverb, delay);
 }
 
 // A plain step plays hit by hit; consecutive hits of audio that follows on
@@ -240,6 +260,8 @@ void Shuffler::playHit (Pass& pass, int step, int slice, int word, double w, boo
     const double q = w - pass.stepStart (step) + pass.stepStart (layoutSlice);
     if (! entered && q < nextHitBeat)
         return;
+    // From here on the hit may start, move or stop voices.
+    renderVoices (pass);
 
     const auto [firstHit, lastHitOfSlice] = pass.hitsOf (layoutSlice);
     if (lastHitOfSlice < firstHit) // a slice without hits plays nothing

@@ -1,0 +1,279 @@
+#include "engine/VoiceRead.h"
+
+#include "engine/Sinc.h"
+#include "engine/WideClones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+// Four lanes of doubles, floats and ints: GCC's vector types, two SSE2
+// registers each on plain x86-64 and one AVX2 register where the processor
+// has it. The arithmetic and its order are the same in both builds of the
+// read, and neither uses fused multiply-adds, so both give the same bits.
+using Doubles = double __attribute__ ((vector_size (32)));
+using Floats = float __attribute__ ((vector_size (16)));
+using Ints = int __attribute__ ((vector_size (16)));
+using Masks = long long __attribute__ ((vector_size (32)));
+
+#define VANTORIK_INLINE inline __attribute__ ((always_inline))
+
+template <typename Vector, typename Element>
+VANTORIK_INLINE void loadLanes (Vector& v, const Element* p) noexcept
+{
+    std::memcpy (&v, p, sizeof v);
+}
+
+// What the kernel's shape takes from the speed alone: its half width h and
+// the step between table positions of neighbouring taps.
+struct Shape
+{
+    explicit Shape (double r) noexcept
+        : h (r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80)),
+          // Table positions: y zero crossings sit at 128 y (a power of two,
+          // so the scaling rounds exactly as y itself did).
+          step ((1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r * Dsp::Sinc::perCrossing)
+    {
+    }
+
+    int h;
+    double step;
+};
+
+// The kernel for one fractional read position: 2h weights of the windowed
+// sinc, four taps at a time with nothing chained from tap to tap. Each weight
+// is the table read exactly as Dsp::Sinc::at reads it; the weights are summed
+// in four running sums, sum q taking the taps j with j mod 4 = q. With
+// samples, the weights are applied to both channels as they come (taps j
+// reading left[j] and right[j]) in the same four-sum order the cached kernel
+// is applied in.
+template <bool apply>
+VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double r, const Shape& shape,
+                                  const float* left, const float* right, double& outLeft, double& outRight) noexcept
+{
+    const float* pairs = Dsp::Sinc::get().pairs.data();
+    const int h = shape.h;
+    constexpr int end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
+    kernel.frac = frac;
+    kernel.speed = r;
+    kernel.h = h;
+    double* weights = kernel.weights.data();
+    const int taps = 2 * h; // even: the last group may hold only two
+
+    const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
+    const Ints lastEntry = end - Ints {};
+    const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
+    Doubles offsets = { (double) (1 - h), (double) (2 - h), (double) (3 - h), (double) (4 - h) }; // n - floor(x)
+    Doubles sums {}, l {}, rr {};
+    for (int j = 0; j < taps; j += 4)
+    {
+        const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
+        const Doubles scaled = distance * steps;
+        Ints i = __builtin_convertvector (scaled, Ints);
+        i = i > lastEntry ? lastEntry : i;
+        const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
+        const float* p0 = pairs + 2 * i[0];
+        const float* p1 = pairs + 2 * i[1];
+        const float* p2 = pairs + 2 * i[2];
+        const float* p3 = pairs + 2 * i[3];
+        const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
+        Doubles w = __builtin_convertvector (value + f * slope, Doubles);
+        w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
+        if (j + 4 <= taps)
+        {
+            std::memcpy (weights + j, &w, sizeof w);
+            sums += w;
+            if constexpr (apply)
+            {
+                Floats x, y;
+                loadLanes (x, left + j);
+                loadLanes (y, right + j);
+                l += w * __builtin_convertvector (x, Doubles);
+                rr += w * __builtin_convertvector (y, Doubles);
+            }
+        }
+        else
+        {
+            std::memcpy (weights + j, &w, 2 * sizeof (double));
+            sums += Doubles { w[0], w[1], 0.0, 0.0 };
+            if constexpr (apply)
+            {
+                l[0] += w[0] * (double) left[j];
+                l[1] += w[1] * (double) left[j + 1];
+                rr[0] += w[0] * (double) right[j];
+                rr[1] += w[1] * (double) right[j + 1];
+            }
+        }
+        offsets += 4.0;
+    }
+    kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    if constexpr (apply)
+    {
+        outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+        outRight = (rr[0] + rr[1]) + (rr[2] + rr[3]);
+    }
+}
+
+// The kernel applied to both channels over contiguous samples, four taps per
+// vector in four running sums per channel, so that the additions do not wait
+// on each other: sum q takes the taps j with j mod 4 = q, and they meet as
+// (0 + 1) + (2 + 3).
+VANTORIK_INLINE void applyInside (const double* weights, int taps, const float* left, const float* right,
+                                  double& outLeft, double& outRight) noexcept
+{
+    Doubles l {}, r {};
+    int j = 0;
+    for (; j + 4 <= taps; j += 4)
+    {
+        Doubles w;
+        Floats x, y;
+        loadLanes (w, weights + j);
+        loadLanes (x, left + j);
+        loadLanes (y, right + j);
+        l += w * __builtin_convertvector (x, Doubles);
+        r += w * __builtin_convertvector (y, Doubles);
+    }
+    if (j < taps) // taps is even: two are left for sums 0 and 1
+    {
+        l[0] += weights[j] * (double) left[j];
+        l[1] += weights[j + 1] * (double) left[j + 1];
+        r[0] += weights[j] * (double) right[j];
+        r[1] += weights[j + 1] * (double) right[j + 1];
+    }
+    outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+    outRight = (r[0] + r[1]) + (r[2] + r[3]);
+}
+
+// The same sums for a kernel held in registers: 4 groups taps.
+template <int groups>
+VANTORIK_INLINE void applyHeld (const Doubles (&weights)[groups], const float* left, const float* right,
+                                double& outLeft, double& outRight) noexcept
+{
+    Doubles l {}, r {};
+    for (int g = 0; g < groups; ++g)
+    {
+        Floats x, y;
+        loadLanes (x, left + 4 * g);
+        loadLanes (y, right + 4 * g);
+        l += weights[g] * __builtin_convertvector (x, Doubles);
+        r += weights[g] * __builtin_convertvector (y, Doubles);
+    }
+    outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+    outRight = (r[0] + r[1]) + (r[2] + r[3]);
+}
+
+// Near the ends of the audio the taps wrap round the loop.
+VANTORIK_INLINE void applyWrapped (const double* weights, int taps, const float* left, const float* right, int first,
+                                   int length, double& outLeft, double& outRight) noexcept
+{
+    double l[4] {}, r[4] {};
+    for (int j = 0; j < taps; ++j)
+    {
+        int i = (first + j) % length;
+        i = i < 0 ? i + length : i;
+        l[j & 3] += weights[j] * (double) left[i];
+        r[j & 3] += weights[j] * (double) right[i];
+    }
+    outLeft = (l[0] + l[1]) + (l[2] + l[3]);
+    outRight = (r[0] + r[1]) + (r[2] + r[3]);
+}
+
+VANTORIK_INLINE void normalise (double sumLeft, double sumRight, double kernelSum, float& outLeft, float& outRight) noexcept
+{
+    if (kernelSum != 0.0)
+    {
+        sumLeft /= kernelSum;
+        sumRight /= kernelSum;
+    }
+    outLeft = (float) sumLeft;
+    outRight = (float) sumRight;
+}
+
+// One read position split into its whole sample and fraction.
+struct Place
+{
+    VANTORIK_INLINE explicit Place (double x) noexcept
+    {
+        const double whole = std::floor (x);
+        frac = x - whole;
+        base = (int) whole;
+    }
+
+    double frac;
+    int base;
+};
+
+// Reads on from sample s while the positions keep the kernel's fraction and
+// all taps inside the audio, the kernel's 4 groups weights held in registers.
+// Returns the first sample not read.
+template <int groups>
+VANTORIK_INLINE int readHeld (const Shuffler::Kernel& kernel, const float* left, const float* right, int length,
+                              const double* positions, int s, int count, float* outLeft, float* outRight) noexcept
+{
+    Doubles weights[groups];
+    for (int g = 0; g < groups; ++g)
+        loadLanes (weights[g], kernel.weights.data() + 4 * g);
+    const double frac = kernel.frac, sum = kernel.sum;
+    constexpr int h = 2 * groups;
+    for (; s < count; ++s)
+    {
+        const Place place (positions[s]);
+        const int first = place.base - h + 1;
+        if (place.frac != frac || first < 0 || place.base + h >= length)
+            break;
+        double sumLeft, sumRight;
+        applyHeld (weights, left + first, right + first, sumLeft, sumRight);
+        normalise (sumLeft, sumRight, sum, outLeft[s], outRight[s]);
+    }
+    return s;
+}
+} // namespace
+
+namespace VoiceRead
+{
+VANTORIK_WIDE_CLONES void readRun (Shuffler::Kernel& kernel, const float* left, const float* right, int length,
+                                   const double* positions, int count, double speed, float* outLeft,
+                                   float* outRight) noexcept
+{
+    const double r = std::clamp (speed, 1.0, 4.0);
+    const Shape shape (r);
+    const int h = shape.h;
+    for (int s = 0; s < count;)
+    {
+        const Place place (positions[s]);
+        if (r == 1.0 && place.frac == 0.0)
+        {
+            outLeft[s] = left[place.base];
+            outRight[s] = right[place.base];
+            ++s;
+            continue;
+        }
+        const int first = place.base - h + 1;
+        const bool inside = first >= 0 && place.base + h < length;
+        const bool kept = kernel.frac == place.frac && kernel.speed == r;
+        double sumLeft = 0.0, sumRight = 0.0;
+        if (kept && inside && h == 16)
+        {
+            s = readHeld<8> (kernel, left, right, length, positions, s, count, outLeft, outRight);
+            continue;
+        }
+        if (inside)
+        {
+            if (kept)
+                applyInside (kernel.weights.data(), 2 * h, left + first, right + first, sumLeft, sumRight);
+            else
+                buildKernel<true> (kernel, place.frac, r, shape, left + first, right + first, sumLeft, sumRight);
+        }
+        else
+        {
+            if (! kept)
+                buildKernel<false> (kernel, place.frac, r, shape, nullptr, nullptr, sumLeft, sumRight);
+            applyWrapped (kernel.weights.data(), 2 * h, left, right, first, length, sumLeft, sumRight);
+        }
+        normalise (sumLeft, sumRight, kernel.sum, outLeft[s], outRight[s]);
+        ++s;
+    }
+}
+} // namespace VoiceRead
