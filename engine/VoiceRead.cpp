@@ -26,6 +26,17 @@ VANTORIK_INLINE void loadLanes (Vector& v, const Element* p) noexcept
     std::memcpy (&v, p, sizeof v);
 }
 
+// Four floats widened to doubles, lane by lane: written so, GCC makes one
+// conversion of the whole vector of it where the processor has one. (Results
+// go out through a reference: a 32-byte vector returned by value would have
+// a calling convention of its own under AVX.)
+template <typename Source>
+VANTORIK_INLINE void widen (Doubles& d, const Source& p) noexcept
+{
+    for (int k = 0; k < 4; ++k)
+        d[k] = (double) p[k];
+}
+
 // What the kernel's shape takes from the speed alone: its half width h and
 // the step between table positions of neighbouring taps.
 struct Shape
@@ -65,10 +76,11 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
     const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
     const Ints lastEntry = end - Ints {};
     const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
-    Doubles offsets = { (double) (1 - h), (double) (2 - h), (double) (3 - h), (double) (4 - h) }; // n - floor(x)
     Doubles sums {}, l {}, rr {};
-    for (int j = 0; j < taps; j += 4)
+    // The weights of the four taps from j on.
+    const auto group = [&] (Doubles& w, int j) noexcept
     {
+        const Doubles offsets = (double) (j + 1 - h) + Doubles { 0.0, 1.0, 2.0, 3.0 }; // n - floor(x)
         const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
         const Doubles scaled = distance * steps;
         Ints i = __builtin_convertvector (scaled, Ints);
@@ -79,34 +91,37 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
         const float* p2 = pairs + 2 * i[2];
         const float* p3 = pairs + 2 * i[3];
         const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
-        Doubles w = __builtin_convertvector (value + f * slope, Doubles);
+        widen (w, value + f * slope);
         w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
-        if (j + 4 <= taps)
+    };
+    int j = 0;
+    for (; j + 4 <= taps; j += 4)
+    {
+        Doubles w, x, y;
+        group (w, j);
+        std::memcpy (weights + j, &w, sizeof w);
+        sums += w;
+        if constexpr (apply)
         {
-            std::memcpy (weights + j, &w, sizeof w);
-            sums += w;
-            if constexpr (apply)
-            {
-                Floats x, y;
-                loadLanes (x, left + j);
-                loadLanes (y, right + j);
-                l += w * __builtin_convertvector (x, Doubles);
-                rr += w * __builtin_convertvector (y, Doubles);
-            }
+            widen (x, left + j);
+            widen (y, right + j);
+            l += w * x;
+            rr += w * y;
         }
-        else
+    }
+    if (j < taps) // taps is even: two are left for sums 0 and 1
+    {
+        Doubles w;
+        group (w, j);
+        std::memcpy (weights + j, &w, 2 * sizeof (double));
+        sums += Doubles { w[0], w[1], 0.0, 0.0 };
+        if constexpr (apply)
         {
-            std::memcpy (weights + j, &w, 2 * sizeof (double));
-            sums += Doubles { w[0], w[1], 0.0, 0.0 };
-            if constexpr (apply)
-            {
-                l[0] += w[0] * (double) left[j];
-                l[1] += w[1] * (double) left[j + 1];
-                rr[0] += w[0] * (double) right[j];
-                rr[1] += w[1] * (double) right[j + 1];
-            }
+            l[0] += w[0] * (double) left[j];
+            l[1] += w[1] * (double) left[j + 1];
+            rr[0] += w[0] * (double) right[j];
+            rr[1] += w[1] * (double) right[j + 1];
         }
-        offsets += 4.0;
     }
     kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
     if constexpr (apply)
@@ -127,13 +142,12 @@ VANTORIK_INLINE void applyInside (const double* weights, int taps, const float* 
     int j = 0;
     for (; j + 4 <= taps; j += 4)
     {
-        Doubles w;
-        Floats x, y;
+        Doubles w, x, y;
         loadLanes (w, weights + j);
-        loadLanes (x, left + j);
-        loadLanes (y, right + j);
-        l += w * __builtin_convertvector (x, Doubles);
-        r += w * __builtin_convertvector (y, Doubles);
+        widen (x, left + j);
+        widen (y, right + j);
+        l += w * x;
+        r += w * y;
     }
     if (j < taps) // taps is even: two are left for sums 0 and 1
     {
@@ -154,11 +168,11 @@ VANTORIK_INLINE void applyHeld (const Doubles (&weights)[groups], const float* l
     Doubles l {}, r {};
     for (int g = 0; g < groups; ++g)
     {
-        Floats x, y;
-        loadLanes (x, left + 4 * g);
-        loadLanes (y, right + 4 * g);
-        l += weights[g] * __builtin_convertvector (x, Doubles);
-        r += weights[g] * __builtin_convertvector (y, Doubles);
+        Doubles x, y;
+        widen (x, left + 4 * g);
+        widen (y, right + 4 * g);
+        l += weights[g] * x;
+        r += weights[g] * y;
     }
     outLeft = (l[0] + l[1]) + (l[2] + l[3]);
     outRight = (r[0] + r[1]) + (r[2] + r[3]);
@@ -182,13 +196,13 @@ VANTORIK_INLINE void applyWrapped (const double* weights, int taps, const float*
 
 VANTORIK_INLINE void normalise (double sumLeft, double sumRight, double kernelSum, float& outLeft, float& outRight) noexcept
 {
+    // Both channels in one division (each lane rounds as a division of its own).
+    using Two = double __attribute__ ((vector_size (16)));
+    Two sums = { sumLeft, sumRight };
     if (kernelSum != 0.0)
-    {
-        sumLeft /= kernelSum;
-        sumRight /= kernelSum;
-    }
-    outLeft = (float) sumLeft;
-    outRight = (float) sumRight;
+        sums /= kernelSum;
+    outLeft = (float) sums[0];
+    outRight = (float) sums[1];
 }
 
 // One read position split into its whole sample and fraction.

@@ -383,7 +383,10 @@ TEST (ShufflerRender, StepCountBeyondTheMapStaysInside)
     EXPECT_EQ (none->playingStep.load(), -1);
 }
 
-// The same pattern comes out the same however the host cuts the blocks.
+// The same pattern comes out the same however the host cuts the blocks, from
+// one sample at a time to runs of many: for a loop at the output's rate (reads
+// on whole samples and kernels that stay) and one at 44.1 kHz (a kernel of its
+// own at every sample).
 TEST (ShufflerRender, BlockSizesDoNotChangeTheOutput)
 {
     constexpr int perBeat = samplesPerBeat;
@@ -396,26 +399,30 @@ TEST (ShufflerRender, BlockSizesDoNotChangeTheOutput)
             loop->audio.setSample (c, i, (random.nextFloat() - 0.5f) * std::exp (-(float) (i % 4096) / 800.0f));
 
     const int total = 2 * 4 * perBeat;
-    auto renderIn = [&] (int block) {
-        auto s = playerFor (map);
-        s->roll (0.8f, 0x9E3779B1u * 5u, &map, true, ShufflerFlavours::everySwitch());
-        s->swing = 0.62;
-        s->fx.amount = 0.7f;
-        juce::AudioBuffer<float> out (2, total);
-        out.clear();
-        for (int at = 0; at < total; at += block)
-            s->render (out, at, std::min (block, total - at), at * step, step, *loop, map);
-        return out;
-    };
-    const auto whole = renderIn (total);
-    for (int block : { 1, 37, 64, 512, 4096 })
+    for (double loopRate : { rate, 44100.0 })
     {
-        const auto cut = renderIn (block);
-        int differences = 0;
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < total; ++i)
-                differences += cut.getSample (c, i) != whole.getSample (c, i);
-        EXPECT_EQ (differences, 0) << "block " << block;
+        loop->sampleRate = loopRate;
+        auto renderIn = [&] (int block) {
+            auto s = playerFor (map);
+            s->roll (0.8f, 0x9E3779B1u * 5u, &map, true, ShufflerFlavours::everySwitch());
+            s->swing = 0.62;
+            s->fx.amount = 0.7f;
+            juce::AudioBuffer<float> out (2, total);
+            out.clear();
+            for (int at = 0; at < total; at += block)
+                s->render (out, at, std::min (block, total - at), at * step, step, *loop, map);
+            return out;
+        };
+        const auto whole = renderIn (total);
+        for (int block : { 1, 37, 64, 512, 4096 })
+        {
+            const auto cut = renderIn (block);
+            int differences = 0;
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < total; ++i)
+                    differences += cut.getSample (c, i) != whole.getSample (c, i);
+            EXPECT_EQ (differences, 0) << "block " << block << ", loop at " << loopRate << " Hz";
+        }
     }
 }
 
