@@ -516,7 +516,6 @@ public:
     std::atomic<double> beatClock { 1000.0 };
     std::atomic<double> beatsPerBar { 4.0 };
     juce::Random fillRandom;
-    juce::Random fillProbeRandom;
     bool lastKeep = false;
     bool lastGroove = false;
     int lastFlavours = -1;
