@@ -18,11 +18,20 @@ constexpr float dcPole = 0.9995f;
 constexpr float fadedOut = 1.0e-4f;
 
 // The sum of squares in double precision, in four running sums so that the
-// additions do not wait on each other.
-double energy (const float* x, int n) noexcept
+// additions do not wait on each other: sample i goes to sum i % 4, which is
+// lane i % 4 of a four-double vector taking four samples a step.
+VANTORIK_WIDE_CLONES double energy (const float* x, int n) noexcept
 {
-    double sums[4] {};
-    for (int i = 0; i < n; ++i)
+    using Doubles = double __attribute__ ((vector_size (32)));
+    Doubles lanes {};
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const Doubles v { (double) x[i], (double) x[i + 1], (double) x[i + 2], (double) x[i + 3] };
+        lanes += v * v;
+    }
+    double sums[4] { lanes[0], lanes[1], lanes[2], lanes[3] };
+    for (; i < n; ++i)
         sums[i & 3] += (double) x[i] * (double) x[i];
     return (sums[0] + sums[1]) + (sums[2] + sums[3]);
 }
@@ -127,8 +136,11 @@ void Drive::prepare (double newSampleRate, int newBlockSize)
     oversampler->prepare (blockSize);
     latencySamples = oversampler->latency();
 
+    // Coming back from idle replays 40 time constants of the low band (at
+    // twice the rate), and never less than the resampling filters' memory.
+    replayLength = std::max (4 * latencySamples, (int) std::ceil (20.0 / bandCoeff));
     for (auto& line : dryLine)
-        line.assign ((size_t) (latencySamples + 4 + blockSize), 0.0f);
+        line.assign ((size_t) std::max (latencySamples + 4 + blockSize, replayLength), 0.0f);
 
     reset();
     prepared = true;
@@ -143,6 +155,7 @@ void Drive::reset() noexcept
         std::fill (line.begin(), line.end(), 0.0f);
     dryWrite = 0;
     running = false;
+    behind = false;
     crossfade = 0.0f;
     level = 1.0f;
     low = {};
@@ -183,6 +196,16 @@ void Drive::process (juce::AudioBuffer<float>& buffer, int n, float amount) noex
 
 void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept
 {
+    // At amount 0 with the crossfade closed the output is the delayed dry
+    // signal whatever the resampled path holds: skip that path.
+    if (idleAllowed && smoother.stepsLeft <= 0 && smoother.target <= 0.0f && crossfade <= 0.0f)
+    {
+        idlePiece (buffer, offset, n, channels);
+        return;
+    }
+    if (behind)
+        catchUp (channels);
+
     // The dry copy, the amount of every sample and the dry loudness.
     double dryEnergy = 0.0;
     for (int ch = 0; ch < channels; ++ch)
@@ -200,34 +223,7 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     // memory, so it goes in a second pass that the compiler can vectorise.
     for (int ch = 0; ch < channels; ++ch)
         oversampler->up (ch, buffer.getReadPointer (ch, offset), n, even[(size_t) ch].data(), odd[(size_t) ch].data());
-    {
-        // Both channels in one pass: their filters are independent chains,
-        // so the processor can run one while the other waits.
-        const int second = channels == 2 ? 1 : 0;
-        const float* e0 = even[0].data();
-        const float* o0 = odd[0].data();
-        const float* e1 = even[(size_t) second].data();
-        const float* o1 = odd[(size_t) second].data();
-        float* le0 = lowEven[0].data();
-        float* lo0 = lowOdd[0].data();
-        float* le1 = lowEven[(size_t) second].data();
-        float* lo1 = lowOdd[(size_t) second].data();
-        float s0 = low[0], s1 = low[(size_t) second];
-        const float c = bandCoeff; // a local, or every store below would reload it
-        for (int i = 0; i < n; ++i)
-        {
-            s0 += (e0[i] - s0) * c;
-            s1 += (e1[i] - s1) * c;
-            le0[i] = s0;
-            le1[i] = s1;
-            s0 += (o0[i] - s0) * c;
-            s1 += (o1[i] - s1) * c;
-            lo0[i] = s0;
-            lo1[i] = s1;
-        }
-        low[0] = s0;
-        low[(size_t) second] = s1; // for mono the same filter ran twice on the same input
-    }
+    splitLowBand (n, channels);
     if (! (steady && ramp[0] <= 0.0f)) // at amount 0 the curve passes the signal as it is
     {
         for (int ch = 0; ch < channels; ++ch)
@@ -246,87 +242,15 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), buffer.getWritePointer (ch, offset), n);
 
     // Remove the DC that the lopsided curve leaves.
-    // Both channels in one pass, as with the low band: two independent chains.
+    blockDc (buffer.getWritePointer (0, offset), buffer.getWritePointer (channels - 1, offset), n, channels);
     double wetEnergy = 0.0;
-    {
-        float* y0 = buffer.getWritePointer (0, offset);
-        float* y1 = buffer.getWritePointer (channels - 1, offset);
-        float px0 = dcIn[0], py0 = dcOut[0];
-        float px1 = dcIn[1], py1 = dcOut[1];
-        if (channels == 2)
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const float x0 = y0[i], x1 = y1[i];
-                py0 = x0 - px0 + dcPole * py0;
-                py1 = x1 - px1 + dcPole * py1;
-                px0 = x0;
-                px1 = x1;
-                y0[i] = py0;
-                y1[i] = py1;
-            }
-        }
-        else
-        {
-            for (int i = 0; i < n; ++i)
-            {
-                const float x0 = y0[i];
-                py0 = x0 - px0 + dcPole * py0;
-                px0 = x0;
-                y0[i] = py0;
-            }
-        }
-        dcIn[0] = px0;
-        dcOut[0] = py0;
-        if (channels == 2)
-        {
-            dcIn[1] = px1;
-            dcOut[1] = py1;
-        }
-        for (int ch = 0; ch < channels; ++ch)
-            wetEnergy += energy (buffer.getReadPointer (ch, offset), n);
-    }
-
-    // The gain that gives back the loudness of the dry signal.
-    const float targetGain = wetEnergy > 1.0e-9 ? juce::jlimit (0.5f, 3.0f, (float) std::sqrt (dryEnergy / wetEnergy)) : level;
-
-    // Delay the dry copy by exactly the latency.
-    const int size = (int) dryLine[0].size();
-    const int lag = latencySamples;
     for (int ch = 0; ch < channels; ++ch)
-    {
-        // The line holds lag + 4 + block size samples, so the n new ones never
-        // reach the n oldest that leave: write them all, then read (in runs
-        // that wrap at the end of the line).
-        float* line = dryLine[(size_t) ch].data();
-        float* dry = dryCopy.getWritePointer (ch);
-        const int r = dryWrite - lag < 0 ? dryWrite - lag + size : dryWrite - lag;
-        const auto copyRing = [size, n] (float* ring, int at, const float* from) noexcept
-        {
-            const int first = std::min (n, size - at);
-            std::memcpy (ring + at, from, sizeof (float) * (size_t) first);
-            std::memcpy (ring, from + first, sizeof (float) * (size_t) (n - first));
-        };
-        const auto readRing = [size, n] (const float* ring, int at, float* to) noexcept
-        {
-            const int first = std::min (n, size - at);
-            std::memcpy (to, ring + at, sizeof (float) * (size_t) first);
-            std::memcpy (to + first, ring, sizeof (float) * (size_t) (n - first));
-        };
-        copyRing (line, dryWrite, dry);
-        readRing (line, r, dry);
-    }
-    dryWrite = (dryWrite + n) % size;
+        wetEnergy += energy (buffer.getReadPointer (ch, offset), n);
 
-    // Smooth the loudness (250 ms whatever the piece length) and crossfade
-    // against the delayed dry signal.
-    const float oldLevel = level;
-    if (n != levelPiece) // a host keeps its block size: the library call runs once
-    {
-        levelPiece = n;
-        levelPieceCoeff = (float) (1.0 - std::exp (-(double) n / (levelSeconds * sampleRate)));
-    }
-    level = oldLevel + (targetGain - oldLevel) * levelPieceCoeff;
+    delayDry (n, channels);
+    const float oldLevel = followLevel (dryEnergy, wetEnergy, n);
+
+    // Crossfade against the delayed dry signal.
     const bool fadingOut = smoother.target <= 0.0f && smoother.current <= fadedOut;
     const float fadeStep = fadingOut ? -crossfadeStep : crossfadeStep;
     const float levelStep = (level - oldLevel) / (float) n;
@@ -361,4 +285,191 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         if (out1 != nullptr)
             out1[i] = dry1[i] + (out1[i] * gain - dry1[i]) * crossfade;
     }
+}
+
+void Drive::idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept
+{
+    double dryEnergy = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* in = buffer.getReadPointer (ch, offset);
+        std::memcpy (dryCopy.getWritePointer (ch), in, sizeof (float) * (size_t) n);
+        dryEnergy += energy (in, n);
+    }
+    delayDry (n, channels);
+
+    // The full path gives dry + (wet * gain - dry) * 0 here: the dry signal,
+    // with a negative zero turned positive (or kept where the unheard wet
+    // sample is negative, a sign no later stage tells apart).
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* out = buffer.getWritePointer (ch, offset);
+        const float* dry = dryCopy.getReadPointer (ch);
+        for (int i = 0; i < n; ++i)
+            out[i] = dry[i] + 0.0f;
+    }
+
+    // The DC blocker and the loudness follower keep running, on the delayed
+    // dry signal in place of the resampled path's output (the same signal but
+    // for what the resampling filters take away near the top of the band), so
+    // that coming back starts from nearly the states that running throughout
+    // would have left.
+    blockDc (dryCopy.getWritePointer (0), dryCopy.getWritePointer (channels - 1), n, channels);
+    double wetEnergy = 0.0;
+    for (int ch = 0; ch < channels; ++ch)
+        wetEnergy += energy (dryCopy.getReadPointer (ch), n);
+    (void) followLevel (dryEnergy, wetEnergy, n);
+    behind = true;
+}
+
+void Drive::catchUp (int channels) noexcept
+{
+    // Replay the recent input through the resampling filters from empty:
+    // their lines then hold exactly what running throughout would have left
+    // (the curve passed every sample as it was), and the low band, whose
+    // memory the replay's length outlasts many times, lands on its state.
+    behind = false;
+    oversampler->reset();
+    low = {};
+    const int size = (int) dryLine[0].size();
+    const int from = dryWrite - replayLength < 0 ? dryWrite - replayLength + size : dryWrite - replayLength;
+    int last = 0;
+    for (int done = 0; done < replayLength; done += last)
+    {
+        last = std::min (blockSize, replayLength - done);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            float* x = dryCopy.getWritePointer (ch);
+            const int at = (from + done) % size;
+            const int first = std::min (last, size - at);
+            std::memcpy (x, dryLine[(size_t) ch].data() + at, sizeof (float) * (size_t) first);
+            std::memcpy (x + first, dryLine[(size_t) ch].data(), sizeof (float) * (size_t) (last - first));
+            oversampler->up (ch, x, last, even[(size_t) ch].data(), odd[(size_t) ch].data());
+        }
+        splitLowBand (last, channels);
+        for (int ch = 0; ch < channels; ++ch)
+            oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), dryCopy.getWritePointer (ch), last);
+    }
+
+    // The DC blocker followed the delayed dry signal; move its state by the
+    // difference of the resampled path's last sample, which it passes whole.
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float wet = dryCopy.getSample (ch, last - 1);
+        dcOut[(size_t) ch] += wet - dcIn[(size_t) ch];
+        dcIn[(size_t) ch] = wet;
+    }
+}
+
+void Drive::splitLowBand (int n, int channels) noexcept
+{
+    // Both channels in one pass: their filters are independent chains, so the
+    // processor can run one while the other waits.
+    const int second = channels == 2 ? 1 : 0;
+    const float* e0 = even[0].data();
+    const float* o0 = odd[0].data();
+    const float* e1 = even[(size_t) second].data();
+    const float* o1 = odd[(size_t) second].data();
+    float* le0 = lowEven[0].data();
+    float* lo0 = lowOdd[0].data();
+    float* le1 = lowEven[(size_t) second].data();
+    float* lo1 = lowOdd[(size_t) second].data();
+    float s0 = low[0], s1 = low[(size_t) second];
+    const float c = bandCoeff; // a local, or every store below would reload it
+    for (int i = 0; i < n; ++i)
+    {
+        s0 += (e0[i] - s0) * c;
+        s1 += (e1[i] - s1) * c;
+        le0[i] = s0;
+        le1[i] = s1;
+        s0 += (o0[i] - s0) * c;
+        s1 += (o1[i] - s1) * c;
+        lo0[i] = s0;
+        lo1[i] = s1;
+    }
+    low[0] = s0;
+    low[(size_t) second] = s1; // for mono the same filter ran twice on the same input
+}
+
+void Drive::blockDc (float* y0, float* y1, int n, int channels) noexcept
+{
+    // Both channels in one pass, as with the low band: two independent chains.
+    float px0 = dcIn[0], py0 = dcOut[0];
+    float px1 = dcIn[1], py1 = dcOut[1];
+    if (channels == 2)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x0 = y0[i], x1 = y1[i];
+            py0 = x0 - px0 + dcPole * py0;
+            py1 = x1 - px1 + dcPole * py1;
+            px0 = x0;
+            px1 = x1;
+            y0[i] = py0;
+            y1[i] = py1;
+        }
+    }
+    else
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            const float x0 = y0[i];
+            py0 = x0 - px0 + dcPole * py0;
+            px0 = x0;
+            y0[i] = py0;
+        }
+    }
+    dcIn[0] = px0;
+    dcOut[0] = py0;
+    if (channels == 2)
+    {
+        dcIn[1] = px1;
+        dcOut[1] = py1;
+    }
+}
+
+void Drive::delayDry (int n, int channels) noexcept
+{
+    // Delay the dry copy by exactly the latency. The line holds at least
+    // lag + 4 + block size samples, so the n new ones never reach the n oldest
+    // that leave: write them all, then read (in runs that wrap at the end of
+    // the line).
+    const int size = (int) dryLine[0].size();
+    const int lag = latencySamples;
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        float* line = dryLine[(size_t) ch].data();
+        float* dry = dryCopy.getWritePointer (ch);
+        const int r = dryWrite - lag < 0 ? dryWrite - lag + size : dryWrite - lag;
+        const auto copyRing = [size, n] (float* ring, int at, const float* from) noexcept
+        {
+            const int first = std::min (n, size - at);
+            std::memcpy (ring + at, from, sizeof (float) * (size_t) first);
+            std::memcpy (ring, from + first, sizeof (float) * (size_t) (n - first));
+        };
+        const auto readRing = [size, n] (const float* ring, int at, float* to) noexcept
+        {
+            const int first = std::min (n, size - at);
+            std::memcpy (to, ring + at, sizeof (float) * (size_t) first);
+            std::memcpy (to + first, ring, sizeof (float) * (size_t) (n - first));
+        };
+        copyRing (line, dryWrite, dry);
+        readRing (line, r, dry);
+    }
+    dryWrite = (dryWrite + n) % size;
+}
+
+float Drive::followLevel (double dryEnergy, double wetEnergy, int n) noexcept
+{
+    // The gain that gives back the loudness of the dry signal, smoothed over
+    // 250 ms whatever the piece length.
+    const float targetGain = wetEnergy > 1.0e-9 ? juce::jlimit (0.5f, 3.0f, (float) std::sqrt (dryEnergy / wetEnergy)) : level;
+    const float oldLevel = level;
+    if (n != levelPiece) // a host keeps its block size: the library call runs once
+    {
+        levelPiece = n;
+        levelPieceCoeff = (float) (1.0 - std::exp (-(double) n / (levelSeconds * sampleRate)));
+    }
+    level = oldLevel + (targetGain - oldLevel) * levelPieceCoeff;
+    return oldLevel;
 }

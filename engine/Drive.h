@@ -15,6 +15,12 @@
 // delayed by exactly the oversampler's latency, so switching it on or off never
 // moves the sound in time. Once started it never bypasses itself: its output
 // always carries latency() samples of delay, which the caller renders ahead.
+// While the amount is 0 and the crossfade closed it works only the dry path;
+// coming back it replays its recent input through the resampling filters, so
+// that they start from the states that running throughout would have left.
+// The DC blocker and the loudness correction follow the delayed dry signal
+// meanwhile, and come back close to where they would be (the correction
+// within 2 % for noise over the whole band), the difference dying away.
 //
 // Threads: prepare() on the message side (or prepareToPlay) while process() is
 // not running; process() and reset() on the rendering thread only, and they
@@ -45,6 +51,9 @@ public:
     [[nodiscard]] float crossfadeAmount() const noexcept { return crossfade; }
     [[nodiscard]] float currentAmount() const noexcept { return smoother.current; }
     [[nodiscard]] bool isPrepared() const noexcept { return prepared; }
+    // For checks: false runs the resampled path even while idle, as the
+    // reference that coming back from idle is measured against.
+    void allowIdle (bool allowed) noexcept { idleAllowed = allowed; }
 
 private:
     // The 50 ms linear amount ramp; a target that differs from the old one only
@@ -60,6 +69,12 @@ private:
     };
 
     void processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
+    void idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
+    void catchUp (int channels) noexcept;
+    void splitLowBand (int n, int channels) noexcept;
+    void blockDc (float* y0, float* y1, int n, int channels) noexcept;
+    void delayDry (int n, int channels) noexcept;
+    float followLevel (double dryEnergy, double wetEnergy, int n) noexcept;
 
     double sampleRate = 48000.0;
     int blockSize = 512;
@@ -78,6 +93,10 @@ private:
     Smoother smoother;
 
     bool running = false;
+    bool idleAllowed = true;
+    // Idle pieces left the resampling filters behind the input.
+    bool behind = false;
+    int replayLength = 0;
     float crossfade = 0.0f, crossfadeStep = 0.0f;
     std::array<float, 2> low {}, dcIn {}, dcOut {};
     float level = 1.0f;
