@@ -21,8 +21,6 @@ constexpr std::array<int, 2> decayAllpassLengths { 1800, 2656 };
 constexpr std::array<int, 2> secondDelayLengths { 3720, 3163 };
 constexpr std::array<int, 14> tapLengths { 266, 2974, 1913, 1996, 1990, 187, 1066,
                                            353, 3627, 1228, 2673, 2111, 335, 121 };
-constexpr float modulatedGain = 0.7f;
-constexpr float decayAllpassGain = 0.5f;
 // The right side's oscillators run at fixed offsets from the left's.
 const double cosWowRight = std::cos (0.7), sinWowRight = std::sin (0.7);
 const double cosFlutterRight = std::cos (1.4), sinFlutterRight = std::sin (1.4);
@@ -86,6 +84,14 @@ void ChaosFx::prepare (double sampleRate)
         len.modulatedBuffers[k] = (int) (scale * 16.0f + scale * (float) modulatedLengths[k]) + 8;
     }
     len.modulatedExcursion = scale * 16.0f;
+    // The tank runs stage by stage over pieces no longer than its shortest
+    // reach back into what it writes (the modulated all-pass's read at its
+    // lowest sweep, the decay all-pass and the delay that feeds the other
+    // half), so a piece reads only samples written before it starts.
+    const float lowestSweep = std::min (len.modulatedBase[0], len.modulatedBase[1]) - len.modulatedExcursion;
+    len.tankPiece = std::clamp (std::min ({ (int) std::floor (lowestSweep) - 3, len.secondDelays[0], len.secondDelays[1],
+                                            len.decayAllpasses[0], len.decayAllpasses[1] }),
+                                1, chunk);
     for (size_t i = 0; i < tapLengths.size(); ++i)
         len.taps[i] = scaled (scale, tapLengths[i], 2);
     len.predelay = std::max (1, (int) std::lround (0.008 * sr));
@@ -377,14 +383,10 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
 
         // Tank: each half is fed by the other's output of the sample before.
         {
-            const View mod0 = view (modulated[0]), mod1 = view (modulated[1]);
             const View first0 = view (firstDelay[0]), first1 = view (firstDelay[1]);
             const View ap0 = view (decayAllpass[0]), ap1 = view (decayAllpass[1]);
             const View second0 = view (secondDelay[0]), second1 = view (secondDelay[1]);
             const float base0 = len.modulatedBase[0], base1 = len.modulatedBase[1];
-            const int f0 = len.firstDelays[0], f1 = len.firstDelays[1];
-            const int a0 = len.decayAllpasses[0], a1 = len.decayAllpasses[1];
-            const int s0 = len.secondDelays[0], s1 = len.secondDelays[1];
             for (int i = 0; i < m; ++i)
             {
                 tankPhase += tankStep;
@@ -394,36 +396,7 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                 sweepNow[(size_t) i] = tank.s * excursion + base0;
                 sweepRightNow[(size_t) i] = (tank.s * cosTank1 + tank.c * sinTank1) * excursion + base1;
             }
-            float damp0 = damping[0], damp1 = damping[1], out0 = tankOut[0], out1 = tankOut[1];
-            for (int i = 0; i < m; ++i)
-            {
-                const uint32_t p = position + (uint32_t) i;
-                const auto sf = shape[(size_t) i];
-                const float decayNow = from.decay + (to.decay - from.decay) * sf;
-                const float x = diffused[(size_t) i];
-                const float feed0 = x + decayNow * out1;
-                const float feed1 = x + decayNow * out0;
-
-                // One half: modulated all-pass, delay, damping, decay all-pass, delay.
-                const auto half = [&] (const View& mod, const View& first, const View& ap, const View& second,
-                                       double sweep, int firstLength, int apLength, int secondLength, float feed, float& damp)
-                {
-                    const float r = mod.hermite (p, sweep);
-                    const float v = feed + modulatedGain * r;
-                    mod.put (p, v);
-                    first.put (p, r - modulatedGain * v);
-                    damp += (first.back (p + 1, firstLength) - damp) * dampingCoeff;
-                    const float old = ap.back (p, apLength);
-                    const float w = decayNow * damp - decayAllpassGain * old;
-                    ap.put (p, w);
-                    second.put (p, decayAllpassGain * w + old);
-                    return second.back (p + 1, secondLength);
-                };
-                out0 = half (mod0, first0, ap0, second0, sweepNow[(size_t) i], f0, a0, s0, feed0, damp0);
-                out1 = half (mod1, first1, ap1, second1, sweepRightNow[(size_t) i], f1, a1, s1, feed1, damp1);
-            }
-            damping = { damp0, damp1 };
-            tankOut = { out0, out1 };
+            runTank (m, from.decay, to.decay, dampingCoeff);
 
             // Output taps, read once the whole chunk is written: each tap is
             // a run of consecutive samples (two where the line wraps), added

@@ -55,6 +55,7 @@ public:
         std::array<int, 14> taps {};
         int predelay = 0;
         int delayLine = 0;
+        int tankPiece = 1; // the samples the tank works stage by stage
     };
     [[nodiscard]] const Lengths& lengths() const noexcept { return len; }
     [[nodiscard]] double sampleRate() const noexcept { return sr; }
@@ -133,7 +134,13 @@ private:
         }
     };
 
+    static constexpr float modulatedGain = 0.7f;
+    static constexpr float decayAllpassGain = 0.5f;
+
     void computeBand (float a) noexcept;
+    // The tank over the m samples from position, each half fed by the
+    // other's output of the sample before; the decay glides as the shape does.
+    void runTank (int m, float decayFrom, float decayTo, float dampingCoeff) noexcept;
     void settle (float a, double echoTime, double echoSpan) noexcept;
 
     // The per-call values that take library calls, for the amount and echo
@@ -184,6 +191,8 @@ private:
     // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
     std::array<float, chunk> shape {}, echoSum {}, diffused {}, plateLeft {}, plateRight {};
     std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
+    std::array<float, chunk> decayNow {};
+    std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {};
 
     bool written = true; // something may be in the lines since they were last cleared
     // Samples written since the lines were last cleared (one per sample in every line).

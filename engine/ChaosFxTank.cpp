@@ -1,0 +1,114 @@
+#include "engine/ChaosFx.h"
+
+#include "engine/WideClones.h"
+
+#include <cstring>
+
+namespace
+{
+// n samples of a power-of-two line from position `at`, copied out or in as
+// one or two runs (two where the line wraps).
+void copyOut (const float* line, uint32_t mask, uint32_t at, float* to, int n) noexcept
+{
+    const uint32_t from = at & mask;
+    const int first = std::min (n, (int) (mask + 1 - from));
+    std::memcpy (to, line + from, sizeof (float) * (size_t) first);
+    std::memcpy (to + first, line, sizeof (float) * (size_t) (n - first));
+}
+
+void copyIn (float* line, uint32_t mask, uint32_t at, const float* from, int n) noexcept
+{
+    const uint32_t to = at & mask;
+    const int first = std::min (n, (int) (mask + 1 - to));
+    std::memcpy (line + to, from, sizeof (float) * (size_t) first);
+    std::memcpy (line, from + first, sizeof (float) * (size_t) (n - first));
+}
+} // namespace
+
+// The plate's tank, stage by stage over pieces of len.tankPiece samples. Each
+// half is a modulated all-pass, a delay, damping, a decay all-pass and a
+// delay; each half hears the other's output of the sample before. Within a
+// piece no read reaches a sample the piece writes, except the damping's,
+// which runs in sample order; so the stages give the same values, in the same
+// operations, as one sample after another would, in short loops over plain
+// runs of samples.
+VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayTo, float dampingCoeff) noexcept
+{
+    const std::array<const double*, 2> sweep { sweepNow.data(), sweepRightNow.data() };
+    float* const decays = decayNow.data();
+
+    for (int at = 0; at < m; at += len.tankPiece)
+    {
+        const int n = std::min (len.tankPiece, m - at);
+        const uint32_t from = position + (uint32_t) at;
+
+        for (int i = 0; i < n; ++i)
+            decays[i] = decayFrom + (decayTo - decayFrom) * shape[(size_t) (at + i)];
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // What the half hears: the shared input and the other half's
+            // output of the sample before.
+            float* const a = tankA[k].data();
+            float* const b = tankB[k].data();
+            a[0] = tankOut[1 - k];
+            const auto& other = secondDelay[1 - k];
+            copyOut (other.data.data(), other.mask, from + 1 - (uint32_t) len.secondDelays[1 - k], a + 1, n - 1);
+            for (int i = 0; i < n; ++i)
+                b[i] = diffused[(size_t) (at + i)] + decays[i] * a[i];
+
+            // The modulated all-pass: a = its read, b = what it writes.
+            const View mod = view (modulated[k]);
+            const double* sweepK = sweep[k] + at;
+            for (int i = 0; i < n; ++i)
+                a[i] = mod.hermite (from + (uint32_t) i, sweepK[i]);
+            float* const c = tankC[k].data();
+            for (int i = 0; i < n; ++i)
+            {
+                const float v = b[i] + modulatedGain * a[i];
+                b[i] = v;
+                c[i] = a[i] - modulatedGain * v;
+            }
+            copyIn (modulated[k].data.data(), modulated[k].mask, from, b, n);
+            copyIn (firstDelay[k].data.data(), firstDelay[k].mask, from, c, n);
+            copyOut (firstDelay[k].data.data(), firstDelay[k].mask, from + 1 - (uint32_t) len.firstDelays[k], a, n);
+        }
+
+        // The two dampings side by side: each waits on its own sample before.
+        {
+            const float* in0 = tankA[0].data();
+            const float* in1 = tankA[1].data();
+            float* out0 = tankB[0].data();
+            float* out1 = tankB[1].data();
+            float damp0 = damping[0], damp1 = damping[1];
+            for (int i = 0; i < n; ++i)
+            {
+                damp0 += (in0[i] - damp0) * dampingCoeff;
+                damp1 += (in1[i] - damp1) * dampingCoeff;
+                out0[i] = damp0;
+                out1[i] = damp1;
+            }
+            damping = { damp0, damp1 };
+        }
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // The decay all-pass: a = its read, b = the damped signal, then what it writes.
+            float* const a = tankA[k].data();
+            float* const b = tankB[k].data();
+            float* const c = tankC[k].data();
+            copyOut (decayAllpass[k].data.data(), decayAllpass[k].mask, from - (uint32_t) len.decayAllpasses[k], a, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float w = decays[i] * b[i] - decayAllpassGain * a[i];
+                b[i] = w;
+                c[i] = decayAllpassGain * w + a[i];
+            }
+            copyIn (decayAllpass[k].data.data(), decayAllpass[k].mask, from, b, n);
+            copyIn (secondDelay[k].data.data(), secondDelay[k].mask, from, c, n);
+        }
+
+        for (size_t k = 0; k < 2; ++k)
+            tankOut[k] = view (secondDelay[k]).back (from + (uint32_t) n, len.secondDelays[k]);
+    }
+}
