@@ -261,7 +261,11 @@ void Shuffler::buildBeat (float chaos, std::uint32_t seed, const SliceMap* map, 
         std::swap (fillerBeats[2], fillerBeats[3]);
     dice.shuffle (std::span<double> (fillerBeats + 7, 8));
     const int z = std::clamp ((int) std::lround (6.5 * x + 1.7), 1, 15);
-    std::sort (fillerBeats, fillerBeats + z);
+    // An insertion sort, as std::sort does for so few: GCC's -O3 takes the
+    // threshold of its bigger path for a bound on this array and warns.
+    for (int i = 1; i < z; ++i)
+        for (int j = i; j > 0 && fillerBeats[j] < fillerBeats[j - 1]; --j)
+            std::swap (fillerBeats[j], fillerBeats[j - 1]);
     for (int i = 0; i < z; ++i)
         events.push ({ fillerBeats[i], filler[(size_t) (i % fillerKinds)] });
 
