@@ -8,77 +8,28 @@
 // processCase: the named settings of tests/support/PlayingCases.h (defaults,
 // heaviest, straight, pitched), the same runs the output-hash test pins down.
 // Every random source is seeded, so two runs time the same work.
-#include "engine/StarterLoops.h"
 #include "processor/PluginProcessor.h"
-#include "bench/SteadyHost.h"
 #include "tests/support/PlayingCases.h"
 
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace
 {
 constexpr double rate = 48000.0;
 
-void processBlock (benchmark::State& state)
-{
-    const int block = (int) state.range (0);
-    const auto chaos = (float) state.range (1);
-
-    SteadyHost host;
-    auto processor = std::make_unique<VantorikProcessor> (false);
-    auto& p = *processor;
-    p.setPlayHead (&host);
-    p.setPlain ("chaos", chaos);
-    p.setPlain ("keep", 0.0f);
-    p.setPlain ("fillevery", 1.0f);
-    p.setPlain ("mix", 50.0f);
-    for (const char* id : { "rev", "pitch", "pan", "filter", "stutter", "volume", "reverb", "delay", "drive" })
-        p.setPlain (id, 1.0f);
-    p.mixWithTrack = false;
-    p.mixWithPinned = true;
-    p.rollCounter = 1;
-    p.fillRandom.setSeed (0x5EED);
-    p.prepareToPlay (rate, block);
-    p.setLoop (StarterLoops::kit (0), {});
-
-    juce::AudioBuffer<float> buffer (2, block);
-    juce::MidiBuffer midi;
-    for (auto _ : state)
-    {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        host.ppq += block * 2.0 / rate;
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    p.setPlayHead (nullptr);
-
-    state.counters["realtime"] =
-        benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
-}
-
 void processCase (benchmark::State& state, const PlayingCase& c)
 {
-    SteadyHost host;
-    auto processor = std::make_unique<VantorikProcessor> (false);
-    auto& p = *processor;
-    p.setPlayHead (&host);
-    PlayingCases::start (p, c);
-
-    juce::AudioBuffer<float> buffer (2, c.block);
-    juce::MidiBuffer midi;
+    PlayingCases::Run run (c);
     for (auto _ : state)
-    {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        host.ppq += c.block * 2.0 / rate;
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
-    }
-    p.setPlayHead (nullptr);
+        benchmark::DoNotOptimize (run.next().getReadPointer (0));
 
     state.counters["realtime"] =
         benchmark::Counter ((double) state.iterations() * c.block / rate, benchmark::Counter::kIsRate);
+}
+
+void processBlock (benchmark::State& state)
+{
+    processCase (state, { "table", (int) state.range (0), (float) state.range (1), 0.0f, true, false });
 }
 } // namespace
 

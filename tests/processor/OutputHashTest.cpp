@@ -4,12 +4,10 @@
 // a change meant to alter the sound renews them in a commit of its own.
 #include "ProcessorFixture.h"
 #include "support/PlayingCases.h"
-#include "support/SteadySong.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace
 {
@@ -38,34 +36,24 @@ struct Fnv1a
     }
 };
 
-struct Run
+struct Heard
 {
     std::uint64_t hash = 0;
     float peak = 0.0f;
 };
 
-Run play (const PlayingCase& c, double seconds)
+Heard play (const PlayingCase& c, double seconds)
 {
-    SteadySong song;
-    auto processor = std::make_unique<VantorikProcessor> (false);
-    auto& p = *processor;
-    p.setPlayHead (&song);
-    PlayingCases::start (p, c);
-
-    juce::AudioBuffer<float> buffer (2, c.block);
-    juce::MidiBuffer midi;
+    PlayingCases::Run run (c);
     Fnv1a hash;
     float peak = 0.0f;
     for (int done = 0; done < (int) (seconds * PlayingCases::rate); done += c.block)
     {
-        buffer.clear();
-        p.processBlock (buffer, midi);
-        song.advance (c.block, PlayingCases::rate);
+        const auto& buffer = run.next();
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             hash.add (buffer.getReadPointer (ch), c.block);
         peak = std::max (peak, buffer.getMagnitude (0, c.block));
     }
-    p.setPlayHead (nullptr);
     return { hash.value, peak };
 }
 

@@ -2,8 +2,10 @@
 
 #include "engine/StarterLoops.h"
 #include "processor/PluginProcessor.h"
+#include "tests/support/SteadySong.h"
 
 #include <array>
+#include <memory>
 
 // Whole-processor settings that the speed benchmarks time and the output-hash
 // test pins down, so both speak of the same work. Every random source is
@@ -56,4 +58,32 @@ inline void start (VantorikProcessor& p, const PlayingCase& c)
     p.prepareToPlay (rate, c.block);
     p.setLoop (StarterLoops::kit (0), {});
 }
+
+// A processor playing a case under a steady 120 BPM host, block by block.
+struct Run
+{
+    explicit Run (const PlayingCase& c) : block (c.block)
+    {
+        processor->setPlayHead (&song);
+        start (*processor, c);
+    }
+    ~Run() { processor->setPlayHead (nullptr); }
+    Run (const Run&) = delete;
+    Run& operator= (const Run&) = delete;
+
+    // The next host block of output; the song moves on after it.
+    const juce::AudioBuffer<float>& next()
+    {
+        buffer.clear();
+        processor->processBlock (buffer, midi);
+        song.advance (block, rate);
+        return buffer;
+    }
+
+    SteadySong song;
+    std::unique_ptr<VantorikProcessor> processor = std::make_unique<VantorikProcessor> (false);
+    const int block;
+    juce::AudioBuffer<float> buffer { 2, block };
+    juce::MidiBuffer midi;
+};
 } // namespace PlayingCases
