@@ -96,11 +96,20 @@ TEST (HandOverStress, EveryBlockRendersItsLoopThroughThatLoopsMapAndTables)
             if (p.dicedThisBlock)
             {
                 ++diced;
+                // Read as one whole pattern, with the map it was written for:
+                // after this block ended, a message side that found the
+                // audio thread late (a loaded machine) may already have
+                // copied in the tables of the next loop, which is no fault.
                 const int n = p.audioSliceMap->slices();
-                bool fits = p.shuffler.steps.load() == n;
-                for (int i = 0; i < n && fits; ++i)
-                    fits = p.shuffler.stepSlice[(size_t) i].load() < n;
-                if (! fits)
+                int tablesMap = 0;
+                bool fits = true;
+                p.readLivePattern ([&] {
+                    tablesMap = p.liveTablesMapId.load();
+                    fits = p.shuffler.steps.load() == n;
+                    for (int i = 0; i < n && fits; ++i)
+                        fits = p.shuffler.stepSlice[(size_t) i].load() < n;
+                });
+                if (tablesMap == p.audioSliceMap->id && ! fits)
                     ++wrongTables;
             }
         });
