@@ -45,10 +45,22 @@ TEST (EditorXClicks, ThruCaptureAdvancedAndCutFromRealXEvents)
         ASSERT_TRUE (testing_support::pumpUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }));
         testing_support::pumpUntil ([] { return false; }, 300); // let the window map
 
+        // The test programs share one X server, so a window another test
+        // process maps later can lie over this one and take the click. The
+        // window is raised before every click, and a click that changed
+        // nothing within two seconds (it went to another window) is sent
+        // again; a click that landed acts within milliseconds.
         auto click = [&] (juce::Component& c, const std::function<bool()>& done)
         {
-            EXPECT_TRUE (xclick (c.getScreenBounds().getCentre())) << c.getComponentID();
-            return testing_support::pumpUntil (done, 5000);
+            for (int attempt = 0; attempt < 4; ++attempt)
+            {
+                editor.toFront (false);
+                testing_support::pumpUntil ([] { return false; }, 50);
+                EXPECT_TRUE (xclick (c.getScreenBounds().getCentre())) << c.getComponentID();
+                if (testing_support::pumpUntil (done, 2000))
+                    return true;
+            }
+            return false;
         };
         auto logHas = [] (const char* text) { return [text] { return Log::fileForTests.loadFileAsString().contains (text); }; };
 
