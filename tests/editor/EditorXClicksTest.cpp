@@ -14,7 +14,7 @@ namespace
 bool xclick (juce::Point<int> where)
 {
     juce::ChildProcess xdotool;
-    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", "--sync", juce::String (where.x), juce::String (where.y),
+    if (! xdotool.start (juce::StringArray { "xdotool", "mousemove", juce::String (where.x), juce::String (where.y),
                                              "click", "1" },
                          0))
         return false;
@@ -56,7 +56,7 @@ TEST (EditorXClicks, ThruCaptureAdvancedAndCutFromRealXEvents)
             {
                 editor.toFront (false);
                 testing_support::pumpUntil ([] { return false; }, 50);
-                EXPECT_TRUE (xclick (c.getScreenBounds().getCentre())) << c.getComponentID();
+                EXPECT_TRUE (xclick (c.getScreenBounds().getCentre())) << c.getComponentID() << " at " << c.getScreenBounds().toString();
                 if (testing_support::pumpUntil (done, 2000))
                     return true;
             }
