@@ -10,6 +10,7 @@
 // Every random source is seeded, so two runs time the same work.
 #include "processor/PluginProcessor.h"
 #include "tests/support/PlayingCases.h"
+#include "bench/JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,13 +46,3 @@ BENCHMARK_CAPTURE (processCase, defaults, PlayingCases::defaults)->Iterations (b
 BENCHMARK_CAPTURE (processCase, heaviest, PlayingCases::heaviest)->Iterations (blocksOf (PlayingCases::heaviest));
 BENCHMARK_CAPTURE (processCase, straight, PlayingCases::straight)->Iterations (blocksOf (PlayingCases::straight));
 BENCHMARK_CAPTURE (processCase, pitched, PlayingCases::pitched)->Iterations (blocksOf (PlayingCases::pitched));
-
-int main (int argc, char** argv)
-{
-    // The processor runs a timer and reads the settings; JUCE must be up.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

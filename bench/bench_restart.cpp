@@ -8,6 +8,7 @@
 #include "engine/StarterLoops.h"
 #include "processor/PluginProcessor.h"
 #include "bench/SteadyHost.h"
+#include "bench/JuceBenchmarkMain.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,13 +72,3 @@ BENCHMARK (worstBlockWithRestarts)
     ->ArgsProduct ({ { 48000, 192000 }, { 4 } })
     ->ArgNames ({ "rate", "restartEvery" })
     ->Iterations (20000);
-
-int main (int argc, char** argv)
-{
-    // The processor runs a timer and reads the settings; JUCE must be up.
-    const juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
