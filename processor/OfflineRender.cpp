@@ -99,9 +99,27 @@ void setUpRenderPlayer (const VantorikProcessor& p, Shuffler& player, const std:
 juce::File VantorikProcessor::renderPattern (const std::vector<int>& steps, int bone)
 {
     const juce::ScopedLock sl (messageLock);
-    const juce::ScopedNoDenormals noDenormals;
-
     move (Log::fmt ("DRAG WAV: bone %d", bone));
+
+    const auto rendered = renderPatternAudio (steps, bone);
+    if (rendered.audio.getNumSamples() < 1)
+        return {};
+
+    const auto folderForRenders = rendersFolder();
+    if (! folderForRenders.createDirectory())
+        return {};
+    const auto name = rendered.source->name.replaceCharacter ('/', '-') + " " + juce::String (tempoInName (rendered.tempo))
+                      + " BPM roll " + juce::String (bone) + (rendered.withFills ? " with fills" : "");
+    auto file = folderForRenders.getChildFile (name + ".wav");
+    if (file.exists())
+        file = folderForRenders.getNonexistentChildFile (name, ".wav", true);
+    return writeWav (file, rendered.audio, rendered.sampleRate) ? file : juce::File();
+}
+
+VantorikProcessor::RenderedPattern VantorikProcessor::renderPatternAudio (const std::vector<int>& steps, int bone)
+{
+    const juce::ScopedLock sl (messageLock);
+    const juce::ScopedNoDenormals noDenormals;
 
     const auto source = loopCopy();
     const auto map = sliceMapCopy();
@@ -196,18 +214,8 @@ juce::File VantorikProcessor::renderPattern (const std::vector<int>& steps, int 
     if (amount > 0.0f)
         driveStage.process (work, work.getNumSamples(), amount);
 
-    juce::AudioBuffer<float> output (2, kept);
+    RenderedPattern rendered { juce::AudioBuffer<float> (2, kept), tempo, rate, source, fillEvery > 0 };
     for (int ch = 0; ch < 2; ++ch)
-        output.copyFrom (ch, 0, work, ch, latency + kept, kept);
-    player.reset();
-
-    const auto folderForRenders = rendersFolder();
-    if (! folderForRenders.createDirectory())
-        return {};
-    const auto name = source->name.replaceCharacter ('/', '-') + " " + juce::String (tempoInName (tempo)) + " BPM roll "
-                      + juce::String (bone) + (fillEvery > 0 ? " with fills" : "");
-    auto file = folderForRenders.getChildFile (name + ".wav");
-    if (file.exists())
-        file = folderForRenders.getNonexistentChildFile (name, ".wav", true);
-    return writeWav (file, output, rate) ? file : juce::File();
+        rendered.audio.copyFrom (ch, 0, work, ch, latency + kept, kept);
+    return rendered;
 }

@@ -432,6 +432,19 @@ public:
     // an empty File when nothing was written.
     [[nodiscard]] juce::File renderPattern (const std::vector<int>& steps, int bone);
 
+    // What renderPattern writes, before it is written: the kept samples, the
+    // tempo they play at and the loop they came from. No audio when nothing
+    // can be rendered.
+    struct RenderedPattern
+    {
+        juce::AudioBuffer<float> audio;
+        double tempo = 0.0;
+        double sampleRate = 0.0;
+        std::shared_ptr<const LoopData> source;
+        bool withFills = false;
+    };
+    [[nodiscard]] RenderedPattern renderPatternAudio (const std::vector<int>& steps, int bone);
+
     //==========================================================================
     // Presets (Presets.cpp)
 

@@ -1,9 +1,11 @@
-// The output of whole seeded runs through processBlock, pinned to the bit.
+// The output of whole seeded runs through processBlock and of the offline
+// render, pinned to the bit.
 // Work that only makes the audio code faster must leave these hashes as they
 // are, in the plain build and in the build with the wide-vector clones alike;
 // a change meant to alter the sound renews them in a commit of its own.
 #include "ProcessorFixture.h"
 #include "support/PlayingCases.h"
+#include "support/RenderCase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -77,6 +79,32 @@ TEST_F (OutputHashTest, SeededRunsGiveTheStoredOutputBitForBit)
         EXPECT_EQ (run.hash, e.hash) << e.c.name << ": 0x" << std::hex << run.hash;
         // A run that played silence would pin nothing.
         EXPECT_GT (run.peak, 0.05f) << e.c.name;
+    }
+}
+
+TEST_F (OutputHashTest, RenderedPatternsGiveTheStoredAudioBitForBit)
+{
+    // The samples the render would write, before the file rounds them.
+    struct Expected
+    {
+        float chaos;
+        std::uint64_t hash;
+    };
+    const Expected cases[] = {
+        { 0.0f, 0xd2cc204745013299ull },
+        { 100.0f, 0x2037126f032d99b0ull },
+    };
+    for (const auto& e : cases)
+    {
+        VantorikProcessor p (false);
+        const auto entry = RenderCase::setUp (p, e.chaos);
+        const auto rendered = p.renderPatternAudio (entry.steps, entry.id);
+        ASSERT_GT (rendered.audio.getNumSamples(), 0) << e.chaos;
+        Fnv1a hash;
+        for (int ch = 0; ch < rendered.audio.getNumChannels(); ++ch)
+            hash.add (rendered.audio.getReadPointer (ch), rendered.audio.getNumSamples());
+        EXPECT_EQ (hash.value, e.hash) << "CHAOS " << e.chaos << ": 0x" << std::hex << hash.value;
+        EXPECT_GT (rendered.audio.getMagnitude (0, rendered.audio.getNumSamples()), 0.05f) << e.chaos;
     }
 }
 } // namespace
