@@ -41,6 +41,15 @@ Sinc::Sinc()
         pairs[2 * i] = table[i];
         pairs[2 * i + 1] = table[i + 1] - table[i];
     }
+    for (size_t c = 0; c < (size_t) perCrossing; ++c)
+        for (size_t k = 0; k < (size_t) crossings; ++k)
+        {
+            const size_t near = c + perCrossing * k, far = c + perCrossing * (crossings - 1 - k);
+            ahead[c].value[k] = pairs[2 * near];
+            ahead[c].slope[k] = pairs[2 * near + 1];
+            behind[c].value[k] = pairs[2 * far];
+            behind[c].slope[k] = pairs[2 * far + 1];
+        }
 }
 
 const Sinc& Sinc::get()

@@ -35,6 +35,17 @@ public:
     // that one load fetches both ends of an interpolation.
     std::array<float, 2 * (points - 1)> pairs {};
 
+    // The entries a kernel of one zero crossing per tap reads: its taps sit a
+    // whole crossing apart, so they read entries c, c + 128, c + 256, ... of
+    // one phase c. Per phase, the 16 values and their steps in tap order,
+    // for the taps ahead of the read position (entry c + 128 k for tap k) and
+    // behind it (entry c + 128 (15 - k), the nearest last).
+    struct Phase
+    {
+        std::array<float, crossings> value, slope;
+    };
+    std::array<Phase, perCrossing> ahead {}, behind {};
+
 private:
     Sinc();
 };

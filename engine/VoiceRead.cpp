@@ -53,6 +53,19 @@ struct Shape
     double step;
 };
 
+// Whether a kernel of one crossing per tap (r == 1, so 16 taps each side and
+// a table step of 128) may be read by phase. The fraction is a multiple of
+// 2^-49 (as every fraction of a position from 8 on is, since it keeps the
+// position's last bit), so each tap's distance |n - x| = |k - frac| is exact
+// and its table position 128 |k - frac| is the nearest one's plus a whole
+// number of crossings: the taps ahead all interpolate with one fraction
+// between entries c, c + 128, ..., and the taps behind with another.
+VANTORIK_INLINE bool phased (double frac, double r) noexcept
+{
+    const double units = frac * 0x1p49;
+    return r == 1.0 && frac > 0.0 && units == (double) (long long) units;
+}
+
 // The kernel for one fractional read position: 2h weights of the windowed
 // sinc, four taps at a time with nothing chained from tap to tap. Each weight
 // is the table read exactly as Dsp::Sinc::at reads it; the weights are summed
@@ -64,7 +77,8 @@ template <bool apply>
 VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double r, const Shape& shape,
                                   const float* left, const float* right, double& outLeft, double& outRight) noexcept
 {
-    const float* pairs = Dsp::Sinc::get().pairs.data();
+    const Dsp::Sinc& sinc = Dsp::Sinc::get();
+    const float* pairs = sinc.pairs.data();
     const int h = shape.h;
     constexpr int end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
     kernel.frac = frac;
@@ -73,54 +87,94 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
     double* weights = kernel.weights.data();
     const int taps = 2 * h; // even: the last group may hold only two
 
-    const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
-    const Ints lastEntry = end - Ints {};
-    const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
     Doubles sums {}, l {}, rr {};
-    // The weights of the four taps from j on.
-    const auto group = [&] (Doubles& w, int j) noexcept
+    // The four weights w of taps j to j + 3, stored, summed and applied.
+    const auto take = [&] (const Doubles& w, int j) noexcept
     {
-        const Doubles offsets = (double) (j + 1 - h) + Doubles { 0.0, 1.0, 2.0, 3.0 }; // n - floor(x)
-        const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
-        const Doubles scaled = distance * steps;
-        Ints i = __builtin_convertvector (scaled, Ints);
-        i = i > lastEntry ? lastEntry : i;
-        const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
-        const float* p0 = pairs + 2 * i[0];
-        const float* p1 = pairs + 2 * i[1];
-        const float* p2 = pairs + 2 * i[2];
-        const float* p3 = pairs + 2 * i[3];
-        const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
-        widen (w, value + f * slope);
-        w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
-    };
-    int j = 0;
-    for (; j + 4 <= taps; j += 4)
-    {
-        Doubles w, x, y;
-        group (w, j);
         std::memcpy (weights + j, &w, sizeof w);
         sums += w;
         if constexpr (apply)
         {
+            Doubles x, y;
             widen (x, left + j);
             widen (y, right + j);
             l += w * x;
             rr += w * y;
         }
-    }
-    if (j < taps) // taps is even: two are left for sums 0 and 1
+    };
+    if (phased (frac, r))
     {
-        Doubles w;
-        group (w, j);
-        std::memcpy (weights + j, &w, 2 * sizeof (double));
-        sums += Doubles { w[0], w[1], 0.0, 0.0 };
-        if constexpr (apply)
+        // The nearest tap on each side computed as the general build does
+        // (distance 1 - frac ahead, frac behind), every other one a whole
+        // crossing on: all inside the table, none past its end.
+        const double aheadScaled = (1.0 - frac) * shape.step, behindScaled = frac * shape.step;
+        const int aheadEntry = (int) aheadScaled, behindEntry = (int) behindScaled;
+        const Floats aheadF = (float) (aheadScaled - (double) aheadEntry) - Floats {};
+        const Floats behindF = (float) (behindScaled - (double) behindEntry) - Floats {};
+        const Dsp::Sinc::Phase& behind = sinc.behind[(size_t) behindEntry];
+        const Dsp::Sinc::Phase& ahead = sinc.ahead[(size_t) aheadEntry];
+        constexpr int side = Dsp::Sinc::crossings;
+        for (int k = 0; k < side; k += 4)
         {
-            l[0] += w[0] * (double) left[j];
-            l[1] += w[1] * (double) left[j + 1];
-            rr[0] += w[0] * (double) right[j];
-            rr[1] += w[1] * (double) right[j + 1];
+            Floats value, slope;
+            Doubles w;
+            loadLanes (value, behind.value.data() + k);
+            loadLanes (slope, behind.slope.data() + k);
+            widen (w, value + behindF * slope);
+            take (w, k);
+        }
+        for (int k = 0; k < side; k += 4)
+        {
+            Floats value, slope;
+            Doubles w;
+            loadLanes (value, ahead.value.data() + k);
+            loadLanes (slope, ahead.slope.data() + k);
+            widen (w, value + aheadF * slope);
+            take (w, side + k);
+        }
+    }
+    else
+    {
+        const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
+        const Ints lastEntry = end - Ints {};
+        const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
+        // The weights of the four taps from j on.
+        const auto group = [&] (Doubles& w, int j) noexcept
+        {
+            const Doubles offsets = (double) (j + 1 - h) + Doubles { 0.0, 1.0, 2.0, 3.0 }; // n - floor(x)
+            const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
+            const Doubles scaled = distance * steps;
+            Ints i = __builtin_convertvector (scaled, Ints);
+            i = i > lastEntry ? lastEntry : i;
+            const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
+            const float* p0 = pairs + 2 * i[0];
+            const float* p1 = pairs + 2 * i[1];
+            const float* p2 = pairs + 2 * i[2];
+            const float* p3 = pairs + 2 * i[3];
+            const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
+            widen (w, value + f * slope);
+            w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
+        };
+        int j = 0;
+        for (; j + 4 <= taps; j += 4)
+        {
+            Doubles w;
+            group (w, j);
+            take (w, j);
+        }
+        if (j < taps) // taps is even: two are left for sums 0 and 1
+        {
+            Doubles w;
+            group (w, j);
+            std::memcpy (weights + j, &w, 2 * sizeof (double));
+            sums += Doubles { w[0], w[1], 0.0, 0.0 };
+            if constexpr (apply)
+            {
+                l[0] += w[0] * (double) left[j];
+                l[1] += w[1] * (double) left[j + 1];
+                rr[0] += w[0] * (double) right[j];
+                rr[1] += w[1] * (double) right[j + 1];
+            }
         }
     }
     kernel.sum = (sums[0] + sums[1]) + (sums[2] + sums[3]);
