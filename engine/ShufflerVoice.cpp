@@ -188,29 +188,39 @@ void Shuffler::voiceRun (Voice& v, Kernel& kernel, Pass& pass, int from, int to)
     float yLeft[Pass::block], yRight[Pass::block];
     VoiceRead::readRun (kernel, pass.left, pass.right, length, positions, count, std::abs (mix.rate), yLeft, yRight);
 
+    // The filter runs through each channel on its own; the mix after it has
+    // no state and goes over the run in one sweep per channel.
     float state[4];
     std::copy (std::begin (mix.state), std::end (mix.state), state);
-    for (int k = 0; k < count; ++k)
-    {
-        float y[2] = { yLeft[k], yRight[k] };
-        if (mix.filtered)
-            for (int c = 0; c < 2; ++c)
+    float* const ys[2] = { yLeft, yRight };
+    if (mix.filtered)
+        for (int c = 0; c < 2; ++c)
+        {
+            float* const y = ys[c];
+            for (int k = 0; k < count; ++k)
             {
-                const float in = y[c];
+                const float in = y[k];
                 const float out = mix.b0 * in + state[c];
                 state[c] = mix.coeffs[0] * in - mix.coeffs[2] * out + state[2 + c];
                 state[2 + c] = mix.coeffs[1] * in - mix.coeffs[3] * out;
-                y[c] = out;
+                y[k] = out;
             }
+        }
 
-        const float gain = gains[k];
-        const float o[2] = { gain * mix.gainLeft * y[0], gain * mix.gainRight * y[1] };
-        const int at = from + k;
-        for (int c = 0; c < 2; ++c)
+    const float pans[2] = { mix.gainLeft, mix.gainRight };
+    for (int c = 0; c < 2; ++c)
+    {
+        const float* const y = ys[c];
+        const float pan = pans[c];
+        float* const dry = pass.dry[c] + from;
+        float* const reverb = pass.reverb[c] + from;
+        float* const delay = pass.delay[c] + from;
+        for (int k = 0; k < count; ++k)
         {
-            pass.dry[c][at] += o[c];
-            pass.reverb[c][at] += mix.reverbSend * o[c];
-            pass.delay[c][at] += mix.delaySend * o[c];
+            const float o = gains[k] * pan * y[k];
+            dry[k] += o;
+            reverb[k] += mix.reverbSend * o;
+            delay[k] += mix.delaySend * o;
         }
     }
     if (v.active)
