@@ -192,6 +192,8 @@ private:
 
     // Render helpers (rendering thread only).
     void renderSample (Pass&, double p) noexcept;
+    [[nodiscard]] int quietRun (Pass&, double& p, int k, int count) noexcept;
+    void mixOut (Pass&, juce::AudioBuffer<float>& out, int first, int count, double delaySamples) noexcept;
     void playHit (Pass&, int step, int slice, int word, double w, bool entered) noexcept;
     void setUpStutter (const Pass&, int step, int word, double w) noexcept;
     void pullInForRest() noexcept;

@@ -111,8 +111,6 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
     if (channels > 0 && count > 0 && start >= 0)
     {
         const double delaySamples = echoBeats (map) / beatsPerSample;
-        float* outLeft = out.getWritePointer (0);
-        float* outRight = channels > 1 ? out.getWritePointer (1) : nullptr;
 
         for (int done = 0; done < count; done += Pass::block)
         {
@@ -124,7 +122,7 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
                 std::fill_n (pass.delay[c], n, 0.0f);
             }
             pass.voicesDone = 0;
-            for (int k = 0; k < n; ++k)
+            for (int k = 0; (k = quietRun (pass, p, k, n)) < n; ++k)
             {
                 pass.at = k;
                 renderSample (pass, p);
@@ -134,36 +132,7 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
             }
             pass.at = n;
             renderVoices (pass);
-
-            for (int k = 0; k < n; ++k)
-            {
-                const int i = start + done + k;
-                const float dry[2] = { pass.dry[0][k], pass.dry[1][k] };
-                const float reverb[2] = { pass.reverb[0][k], pass.reverb[1][k] };
-                const float delay[2] = { pass.delay[0][k], pass.delay[1][k] };
-                if (reverb[0] != 0.0f || reverb[1] != 0.0f || delay[0] != 0.0f || delay[1] != 0.0f)
-                    sendTail = (int) (5.0 * sampleRate);
-                if (sendTail < 1)
-                {
-                    outLeft[i] += dry[0];
-                    if (outRight != nullptr)
-                        outRight[i] += dry[1];
-                }
-                else
-                {
-                    if (sendCount == 0)
-                        sendFirst = i;
-                    const float values[6] = { reverb[0], reverb[1], delay[0], delay[1], dry[0], dry[1] };
-                    for (int c = 0; c < 6; ++c)
-                        sendBlock[c][sendCount] = values[c];
-                    ++sendCount;
-                    --sendTail;
-                    if (sendCount == 256 || sendTail == 0)
-                        flushSends (out, delaySamples);
-                    if (sendTail == 0)
-                        fx.reset();
-                }
-            }
+            mixOut (pass, out, start + done, n, delaySamples);
         }
         flushSends (out, delaySamples);
     }
@@ -187,6 +156,145 @@ void Shuffler::flushSends (juce::AudioBuffer<float>& out, double delaySamples) n
     for (int c = 0; c < std::min (2, out.getNumChannels()); ++c)
         juce::FloatVectorOperations::add (out.getWritePointer (c, sendFirst), sendBlock[4 + c], sendCount);
     sendCount = 0;
+}
+
+// The block's sums into out from sample first on: the dry sum straight in
+// while no send has sounded for five seconds, else all of them through the
+// send effects. Most blocks are all one or the other and go over in bulk;
+// the rest go sample by sample.
+void Shuffler::mixOut (Pass& pass, juce::AudioBuffer<float>& out, int first, int count, double delaySamples) noexcept
+{
+    float* outLeft = out.getWritePointer (0);
+    float* outRight = out.getNumChannels() > 1 ? out.getWritePointer (1) : nullptr;
+    const float* sends[4] = { pass.reverb[0], pass.reverb[1], pass.delay[0], pass.delay[1] };
+    const auto sounds = [&sends] (int k)
+    { return sends[0][k] != 0.0f || sends[1][k] != 0.0f || sends[2][k] != 0.0f || sends[3][k] != 0.0f; };
+
+    int firstSend = 0;
+    for (; firstSend + 8 <= count; firstSend += 8)
+    {
+        int any = 0;
+        for (int j = firstSend; j < firstSend + 8; ++j)
+            any |= (sends[0][j] != 0.0f) | (sends[1][j] != 0.0f) | (sends[2][j] != 0.0f) | (sends[3][j] != 0.0f);
+        if (any != 0)
+            break;
+    }
+    while (firstSend < count && ! sounds (firstSend))
+        ++firstSend;
+    int lastSend = firstSend < count ? count - 1 : -1;
+    while (lastSend >= firstSend && ! sounds (lastSend))
+        --lastSend;
+
+    const int tailLength = (int) (5.0 * sampleRate);
+    int k = 0;
+    if (sendTail < 1)
+    {
+        // Up to the first send the dry sum goes straight out.
+        for (int i = 0; i < firstSend; ++i)
+            outLeft[first + i] += pass.dry[0][i];
+        if (outRight != nullptr)
+            for (int i = 0; i < firstSend; ++i)
+                outRight[first + i] += pass.dry[1][i];
+        k = firstSend;
+    }
+    // From k on every sample goes to the send block when the tail cannot run
+    // out inside the block.
+    if (k < count && tailLength > count && (k == firstSend || sendTail > count - k))
+    {
+        const int from = k;
+        const float* rows[6] = { sends[0], sends[1], sends[2], sends[3], pass.dry[0], pass.dry[1] };
+        while (k < count)
+        {
+            if (sendCount == 0)
+                sendFirst = first + k;
+            const int m = std::min (count - k, 256 - sendCount);
+            for (int c = 0; c < 6; ++c)
+                std::copy_n (rows[c] + k, m, sendBlock[c] + sendCount);
+            sendCount += m;
+            k += m;
+            if (sendCount == 256)
+                flushSends (out, delaySamples);
+        }
+        sendTail = lastSend >= from ? tailLength - (count - lastSend) : sendTail - (count - from);
+        return;
+    }
+
+    for (; k < count; ++k)
+    {
+        const int i = first + k;
+        const float dry[2] = { pass.dry[0][k], pass.dry[1][k] };
+        if (sounds (k))
+            sendTail = tailLength;
+        if (sendTail < 1)
+        {
+            outLeft[i] += dry[0];
+            if (outRight != nullptr)
+                outRight[i] += dry[1];
+        }
+        else
+        {
+            if (sendCount == 0)
+                sendFirst = i;
+            const float values[6] = { sends[0][k], sends[1][k], sends[2][k], sends[3][k], dry[0], dry[1] };
+            for (int c = 0; c < 6; ++c)
+                sendBlock[c][sendCount] = values[c];
+            ++sendCount;
+            --sendTail;
+            if (sendCount == 256 || sendTail == 0)
+                flushSends (out, delaySamples);
+            if (sendTail == 0)
+                fx.reset();
+        }
+    }
+}
+
+// The samples from k on over which the step logic would change nothing: the
+// position stays inside the step it is in and goes forward, and reaches
+// neither the step's next hit nor its next stutter piece. Over them only the
+// position moves on; returns the first sample that needs the step logic.
+int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
+{
+    const int n = pass.n;
+    const int step = lastStep;
+    if (step < 0 || step >= n || k >= count)
+        return k;
+    const int slice = playedSlice (step, n);
+    const int word = playedWord (step);
+    const bool rest = StepFx::has (word, StepFx::rest);
+    const bool flavoured = ! rest && (word & StepFx::flavoured) != 0;
+    const bool plain = ! rest && ! flavoured;
+    const bool stuttering = flavoured && stutterLeft > 0;
+    const double stepFrom = pass.stepStart (step);
+    const double stepTo = pass.stepEnd (step);
+    const double layoutFrom = pass.stepStart (slice >= 0 ? slice : step);
+    const bool swung = swingOn();
+    const double bps = pass.beatsPerSample;
+
+    const int begin = k;
+    double previous = previousBeat;
+    for (; k < count; ++k)
+    {
+        double w = swung ? unswing (p, swing, swingUnit) : p;
+        w = std::min (w, pass.beatLimit);
+        if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9)
+            break;
+        if (plain && ! (w - stepFrom + layoutFrom < nextHitBeat))
+            break;
+        if (stuttering && w >= stutterNext)
+            break;
+        previous = w;
+        p += bps;
+        if (p >= pass.length)
+            p -= pass.length;
+    }
+    if (k > begin)
+    {
+        pass.w = previous;
+        previousBeat = previous;
+        if (! plain)
+            nextHitBeat = noHit;
+    }
+    return k;
 }
 
 void Shuffler::renderSample (Pass& pass, double p) noexcept
