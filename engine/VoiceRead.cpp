@@ -273,8 +273,43 @@ struct Place
     int base;
 };
 
+// A held kernel read at four neighbouring samples first, first + 1, ...
+// at once, one output sample per lane: each lane's four sums take the same
+// products in the same order as applyHeld's, and meet and divide as in
+// normalise.
+template <int groups>
+VANTORIK_INLINE void applyHeldFour (const double* weights, const float* samples, double kernelSum, float* out) noexcept
+{
+    Doubles s0 {}, s1 {}, s2 {}, s3 {};
+    // One tap of sum q for the four samples: four neighbouring samples
+    // loaded as one vector (the loads overlap from tap to tap).
+    const auto tap = [&] (Doubles& sum, int j) noexcept
+    {
+        Floats near;
+        loadLanes (near, samples + j);
+        Doubles x;
+        widen (x, near);
+        const double w = weights[j];
+        sum += Doubles { w, w, w, w } * x;
+    };
+#pragma GCC unroll 8
+    for (int g = 0; g < groups; ++g)
+    {
+        tap (s0, 4 * g);
+        tap (s1, 4 * g + 1);
+        tap (s2, 4 * g + 2);
+        tap (s3, 4 * g + 3);
+    }
+    Doubles total = (s0 + s1) + (s2 + s3);
+    if (kernelSum != 0.0)
+        total /= Doubles { kernelSum, kernelSum, kernelSum, kernelSum };
+    const Floats narrowed = __builtin_convertvector (total, Floats);
+    std::memcpy (out, &narrowed, sizeof narrowed);
+}
+
 // Reads on from sample s while the positions keep the kernel's fraction and
-// all taps inside the audio, the kernel's 4 groups weights held in registers.
+// all taps inside the audio, the kernel's 4 groups weights held in registers,
+// four samples at a time where they step on by one whole sample each.
 // Returns the first sample not read.
 template <int groups>
 VANTORIK_INLINE int readHeld (const Shuffler::Kernel& kernel, const float* left, const float* right, int length,
@@ -283,10 +318,24 @@ VANTORIK_INLINE int readHeld (const Shuffler::Kernel& kernel, const float* left,
     Doubles weights[groups];
     for (int g = 0; g < groups; ++g)
         loadLanes (weights[g], kernel.weights.data() + 4 * g);
+    const double* const scalars = kernel.weights.data();
     const double frac = kernel.frac, sum = kernel.sum;
     constexpr int h = 2 * groups;
-    for (; s < count; ++s)
+    while (s < count)
     {
+        if (s + 4 <= count)
+        {
+            const Place p0 (positions[s]), p1 (positions[s + 1]), p2 (positions[s + 2]), p3 (positions[s + 3]);
+            const int first = p0.base - h + 1;
+            if (p0.frac == frac && p1.frac == frac && p2.frac == frac && p3.frac == frac && p1.base == p0.base + 1
+                && p2.base == p0.base + 2 && p3.base == p0.base + 3 && first >= 0 && p3.base + h < length)
+            {
+                applyHeldFour<groups> (scalars, left + first, sum, outLeft + s);
+                applyHeldFour<groups> (scalars, right + first, sum, outRight + s);
+                s += 4;
+                continue;
+            }
+        }
         const Place place (positions[s]);
         const int first = place.base - h + 1;
         if (place.frac != frac || first < 0 || place.base + h >= length)
@@ -294,6 +343,7 @@ VANTORIK_INLINE int readHeld (const Shuffler::Kernel& kernel, const float* left,
         double sumLeft, sumRight;
         applyHeld (weights, left + first, right + first, sumLeft, sumRight);
         normalise (sumLeft, sumRight, sum, outLeft[s], outRight[s]);
+        ++s;
     }
     return s;
 }
