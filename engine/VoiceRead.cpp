@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace
 {
@@ -51,6 +52,9 @@ struct Shape
 
     int h;
     double step;
+    // Whether a tap h - 1 away lies short of the table's end: then so does
+    // every tap but the outermost two (the product rounds monotonically).
+    bool innerInside = (double) (h - 1) * step < (double) (Dsp::Sinc::crossings * Dsp::Sinc::perCrossing);
 };
 
 // Whether a kernel of one crossing per tap (r == 1, so 16 taps each side and
@@ -138,14 +142,16 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
         const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
         const Ints lastEntry = end - Ints {};
         const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
-        // The weights of the four taps from j on.
-        const auto group = [&] (Doubles& w, int j) noexcept
+        // The weights of the four taps from j on; at the edges of the kernel
+        // the table positions may reach its end, whose weights are 0.
+        const auto group = [&] (Doubles& w, int j, auto edge) noexcept
         {
             const Doubles offsets = (double) (j + 1 - h) + Doubles { 0.0, 1.0, 2.0, 3.0 }; // n - floor(x)
             const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
             const Doubles scaled = distance * steps;
             Ints i = __builtin_convertvector (scaled, Ints);
-            i = i > lastEntry ? lastEntry : i;
+            if constexpr (decltype (edge)::value)
+                i = i > lastEntry ? lastEntry : i;
             const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
             const float* p0 = pairs + 2 * i[0];
             const float* p1 = pairs + 2 * i[1];
@@ -153,19 +159,35 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
             const float* p3 = pairs + 2 * i[3];
             const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
             widen (w, value + f * slope);
-            w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
+            if constexpr (decltype (edge)::value)
+                w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
         };
+        constexpr std::true_type atEdge;
+        constexpr std::false_type within;
         int j = 0;
+        if (shape.innerInside)
+        {
+            // Only the first tap and the last are further than h - 1 from
+            // the read position, so only their groups can reach the end.
+            Doubles w;
+            group (w, 0, atEdge);
+            take (w, 0);
+            for (j = 4; j + 4 < taps; j += 4)
+            {
+                group (w, j, within);
+                take (w, j);
+            }
+        }
         for (; j + 4 <= taps; j += 4)
         {
             Doubles w;
-            group (w, j);
+            group (w, j, atEdge);
             take (w, j);
         }
         if (j < taps) // taps is even: two are left for sums 0 and 1
         {
             Doubles w;
-            group (w, j);
+            group (w, j, atEdge);
             std::memcpy (weights + j, &w, 2 * sizeof (double));
             sums += Doubles { w[0], w[1], 0.0, 0.0 };
             if constexpr (apply)
