@@ -17,6 +17,7 @@ namespace
 using Doubles = double __attribute__ ((vector_size (32)));
 using Floats = float __attribute__ ((vector_size (16)));
 using Ints = int __attribute__ ((vector_size (16)));
+using Pair = float __attribute__ ((vector_size (8)));
 using Masks = long long __attribute__ ((vector_size (32)));
 
 #define VANTORIK_INLINE inline __attribute__ ((always_inline))
@@ -153,11 +154,17 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
             if constexpr (decltype (edge)::value)
                 i = i > lastEntry ? lastEntry : i;
             const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
-            const float* p0 = pairs + 2 * i[0];
-            const float* p1 = pairs + 2 * i[1];
-            const float* p2 = pairs + 2 * i[2];
-            const float* p3 = pairs + 2 * i[3];
-            const Floats value = { p0[0], p1[0], p2[0], p3[0] }, slope = { p0[1], p1[1], p2[1], p3[1] };
+            // Each entry's value and step in one 8-byte load (entries are never
+            // negative), the values and the steps then picked out of the pairs.
+            Pair p0, p1, p2, p3;
+            loadLanes (p0, pairs + 2 * (unsigned) i[0]);
+            loadLanes (p1, pairs + 2 * (unsigned) i[1]);
+            loadLanes (p2, pairs + 2 * (unsigned) i[2]);
+            loadLanes (p3, pairs + 2 * (unsigned) i[3]);
+            const Floats low = __builtin_shufflevector (p0, p1, 0, 1, 2, 3);
+            const Floats high = __builtin_shufflevector (p2, p3, 0, 1, 2, 3);
+            const Floats value = __builtin_shufflevector (low, high, 0, 2, 4, 6);
+            const Floats slope = __builtin_shufflevector (low, high, 1, 3, 5, 7);
             widen (w, value + f * slope);
             if constexpr (decltype (edge)::value)
                 w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
