@@ -124,9 +124,37 @@ void Shuffler::voiceRun (Voice& v, Kernel& kernel, Pass& pass, int from, int to)
     const double last = length - 1;
     double positions[Pass::block];
     float gains[Pass::block];
+    const int room = to - from;
     int count = 0;
-    while (from + count < to)
+    while (count < room)
     {
+        // Between its fades, inside the audio and short of its release a
+        // voice only moves on; such stretches go in one tight loop.
+        if (v.fadeLeft == 0)
+        {
+            const double rate = v.rate;
+            const double releaseAt = v.releaseAt;
+            const float gain = v.fade * v.level;
+            double pos = v.pos;
+            if (rate >= 0.0)
+                for (; count < room && pos < releaseAt && pos <= last && pos >= 0.0; ++count)
+                {
+                    positions[count] = pos;
+                    gains[count] = gain;
+                    pos += rate;
+                }
+            else
+                for (; count < room && pos > releaseAt && pos >= 0.0 && pos < length; ++count)
+                {
+                    positions[count] = pos;
+                    gains[count] = gain;
+                    pos += rate;
+                }
+            v.pos = pos;
+            if (count == room)
+                break;
+        }
+
         double readPos = v.pos;
         if (v.rate >= 0.0)
         {
