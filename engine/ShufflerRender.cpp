@@ -268,25 +268,34 @@ int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
     const double stepTo = pass.stepEnd (step);
     const double layoutFrom = pass.stepStart (slice >= 0 ? slice : step);
     const bool swung = swingOn();
+    // Locals, so that the loop keeps them in registers.
     const double bps = pass.beatsPerSample;
+    const double length = pass.length;
+    const double limit = pass.beatLimit;
+    const double swingNow = swing;
+    const double unit = swingUnit;
+    const double nextHit = nextHitBeat;
+    const double nextPiece = stutterNext;
 
     const int begin = k;
     double previous = previousBeat;
+    double x = p;
     for (; k < count; ++k)
     {
-        double w = swung ? unswing (p, swing, swingUnit) : p;
-        w = std::min (w, pass.beatLimit);
+        double w = swung ? unswing (x, swingNow, unit) : x;
+        w = std::min (w, limit);
         if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9)
             break;
-        if (plain && ! (w - stepFrom + layoutFrom < nextHitBeat))
+        if (plain && ! (w - stepFrom + layoutFrom < nextHit))
             break;
-        if (stuttering && w >= stutterNext)
+        if (stuttering && w >= nextPiece)
             break;
         previous = w;
-        p += bps;
-        if (p >= pass.length)
-            p -= pass.length;
+        x += bps;
+        if (x >= length)
+            x -= length;
     }
+    p = x;
     if (k > begin)
     {
         pass.w = previous;
