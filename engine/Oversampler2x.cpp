@@ -25,7 +25,7 @@ void splitHalfBand (float transition, float stopbandDb, std::vector<float>& even
 // Eight lanes: two SSE2 registers on plain x86-64, one AVX2 register where
 // the processor has it.
 using Floats = float __attribute__ ((vector_size (32)));
-constexpr int lanes = 8, vectors = 2, run = lanes * vectors; // 16 outputs held in registers
+constexpr int lanes = 8;
 
 inline void load (Floats& v, const float* p) noexcept
 {
@@ -37,34 +37,45 @@ inline void store (float* p, const Floats& v) noexcept
     std::memcpy (p, &v, sizeof v);
 }
 
+// Outputs i .. i + vectors * lanes - 1 of the filter below, held in registers
+// for all the taps, so that a tap costs a load, a multiply and an add per
+// eight outputs instead of a pass over the whole block through memory.
+template <int vectors, typename Start>
+inline void filterRun (float* out, const float* src, const float* taps, int count, int i, Start start) noexcept
+{
+    Floats acc[vectors] {};
+    for (int v = 0; v < vectors; ++v)
+        for (int l = 0; l < lanes; ++l)
+            acc[v][l] = start (i + v * lanes + l);
+    for (int q = 0; q < count; ++q)
+    {
+        const float c = taps[q];
+        const float* x = src + i - q;
+        for (int v = 0; v < vectors; ++v)
+        {
+            Floats y;
+            load (y, x + v * lanes);
+            acc[v] += c * y;
+        }
+    }
+    for (int v = 0; v < vectors; ++v)
+        store (out + i + v * lanes, acc[v]);
+}
+
 // out[i] = start[i] + sum over q of taps[q] * src[i - q], the taps added in
-// order q = 0, 1, ... for every output. Sixteen outputs at a time stay in
-// registers for all the taps, so a tap costs a load, a multiply and an add per
-// four outputs instead of a pass over the whole block through memory.
+// order q = 0, 1, ... for every output. Runs of 64 outputs keep eight
+// independent sums going, enough that a tap's additions do not wait on the
+// last tap's; shorter runs take what is left of the block.
 template <typename Start>
 VANTORIK_WIDE_CLONES void filter (float* out, const float* src, const float* taps, int count, int n, Start start) noexcept
 {
     int i = 0;
-    for (; i + run <= n; i += run)
-    {
-        Floats acc[vectors] {};
-        for (int v = 0; v < vectors; ++v)
-            for (int l = 0; l < lanes; ++l)
-                acc[v][l] = start (i + v * lanes + l);
-        for (int q = 0; q < count; ++q)
-        {
-            const float c = taps[q];
-            const float* x = src + i - q;
-            for (int v = 0; v < vectors; ++v)
-            {
-                Floats y;
-                load (y, x + v * lanes);
-                acc[v] += c * y;
-            }
-        }
-        for (int v = 0; v < vectors; ++v)
-            store (out + i + v * lanes, acc[v]);
-    }
+    for (; i + 8 * lanes <= n; i += 8 * lanes)
+        filterRun<8> (out, src, taps, count, i, start);
+    for (; i + 2 * lanes <= n; i += 2 * lanes)
+        filterRun<2> (out, src, taps, count, i, start);
+    for (; i + lanes <= n; i += lanes)
+        filterRun<1> (out, src, taps, count, i, start);
     for (; i < n; ++i)
     {
         float acc = start (i);
