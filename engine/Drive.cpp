@@ -16,6 +16,7 @@ constexpr double crossfadeSeconds = 0.01;
 constexpr double levelSeconds = 0.25;
 constexpr float dcPole = 0.9995f;
 constexpr float fadedOut = 1.0e-4f;
+constexpr int shapeRun = 16;
 
 // The sum of squares in double precision, in four running sums so that the
 // additions do not wait on each other: sample i goes to sum i % 4, which is
@@ -61,9 +62,8 @@ struct Curve
 
 // The curve over the two phases of one channel, at one amount for the whole
 // piece or at the amount of each base-rate sample.
-VANTORIK_WIDE_CLONES void shapeSteady (float* e, float* o, const float* le, const float* lo, int n, float amount) noexcept
+VANTORIK_WIDE_CLONES void shapeSteady (float* __restrict e, float* __restrict o, const float* __restrict le, const float* __restrict lo, int n, const Curve& curve) noexcept
 {
-    const Curve curve (amount);
     for (int i = 0; i < n; ++i)
     {
         e[i] = curve.apply (e[i], le[i]);
@@ -71,7 +71,7 @@ VANTORIK_WIDE_CLONES void shapeSteady (float* e, float* o, const float* le, cons
     }
 }
 
-VANTORIK_WIDE_CLONES void shapeRamp (float* e, float* o, const float* le, const float* lo, int n, const float* ramp) noexcept
+VANTORIK_WIDE_CLONES void shapeRamp (float* __restrict e, float* __restrict o, const float* __restrict le, const float* __restrict lo, int n, const float* ramp) noexcept
 {
     for (int i = 0; i < n; ++i)
     {
@@ -221,21 +221,28 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     // Saturate at twice the rate. The low band is a running filter over the
     // oversampled samples in order (even, odd, even, ...); the curve has no
     // memory, so it goes in a second pass that the compiler can vectorise.
+    // The two alternate over short runs: the filter's chain of dependent
+    // steps then runs while the curve works the run before.
     for (int ch = 0; ch < channels; ++ch)
         oversampler->up (ch, buffer.getReadPointer (ch, offset), n, even[(size_t) ch].data(), odd[(size_t) ch].data());
-    splitLowBand (n, channels);
-    if (! (steady && ramp[0] <= 0.0f)) // at amount 0 the curve passes the signal as it is
+    const bool shaping = ! (steady && ramp[0] <= 0.0f); // at amount 0 the curve passes the signal as it is
+    const Curve curve (ramp[0]);
+    for (int from = 0; from < n; from += shapeRun)
     {
+        const int m = std::min (shapeRun, n - from);
+        splitLowBand (from, m, channels);
+        if (! shaping)
+            continue;
         for (int ch = 0; ch < channels; ++ch)
         {
-            float* e = even[(size_t) ch].data();
-            float* o = odd[(size_t) ch].data();
-            const float* le = lowEven[(size_t) ch].data();
-            const float* lo = lowOdd[(size_t) ch].data();
+            float* e = even[(size_t) ch].data() + from;
+            float* o = odd[(size_t) ch].data() + from;
+            const float* le = lowEven[(size_t) ch].data() + from;
+            const float* lo = lowOdd[(size_t) ch].data() + from;
             if (steady)
-                shapeSteady (e, o, le, lo, n, ramp[0]);
+                shapeSteady (e, o, le, lo, m, curve);
             else
-                shapeRamp (e, o, le, lo, n, ramp.data());
+                shapeRamp (e, o, le, lo, m, ramp.data() + from);
         }
     }
     for (int ch = 0; ch < channels; ++ch)
@@ -346,7 +353,7 @@ void Drive::catchUp (int channels) noexcept
             std::memcpy (x + first, dryLine[(size_t) ch].data(), sizeof (float) * (size_t) (last - first));
             oversampler->up (ch, x, last, even[(size_t) ch].data(), odd[(size_t) ch].data());
         }
-        splitLowBand (last, channels);
+        splitLowBand (0, last, channels);
         for (int ch = 0; ch < channels; ++ch)
             oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), dryCopy.getWritePointer (ch), last);
     }
@@ -361,19 +368,19 @@ void Drive::catchUp (int channels) noexcept
     }
 }
 
-void Drive::splitLowBand (int n, int channels) noexcept
+void Drive::splitLowBand (int from, int n, int channels) noexcept
 {
     // Both channels in one pass: their filters are independent chains, so the
     // processor can run one while the other waits.
     const int second = channels == 2 ? 1 : 0;
-    const float* e0 = even[0].data();
-    const float* o0 = odd[0].data();
-    const float* e1 = even[(size_t) second].data();
-    const float* o1 = odd[(size_t) second].data();
-    float* le0 = lowEven[0].data();
-    float* lo0 = lowOdd[0].data();
-    float* le1 = lowEven[(size_t) second].data();
-    float* lo1 = lowOdd[(size_t) second].data();
+    const float* e0 = even[0].data() + from;
+    const float* o0 = odd[0].data() + from;
+    const float* e1 = even[(size_t) second].data() + from;
+    const float* o1 = odd[(size_t) second].data() + from;
+    float* le0 = lowEven[0].data() + from;
+    float* lo0 = lowOdd[0].data() + from;
+    float* le1 = lowEven[(size_t) second].data() + from;
+    float* lo1 = lowOdd[(size_t) second].data() + from;
     float s0 = low[0], s1 = low[(size_t) second];
     const float c = bandCoeff; // a local, or every store below would reload it
     for (int i = 0; i < n; ++i)

@@ -71,7 +71,7 @@ private:
     void processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
     void idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
     void catchUp (int channels) noexcept;
-    void splitLowBand (int n, int channels) noexcept;
+    void splitLowBand (int from, int n, int channels) noexcept;
     void blockDc (float* y0, float* y1, int n, int channels) noexcept;
     void delayDry (int n, int channels) noexcept;
     float followLevel (double dryEnergy, double wetEnergy, int n) noexcept;
