@@ -21,20 +21,81 @@ constexpr int shapeRun = 16;
 // The sum of squares in double precision, in four running sums so that the
 // additions do not wait on each other: sample i goes to sum i % 4, which is
 // lane i % 4 of a four-double vector taking four samples a step.
-VANTORIK_WIDE_CLONES double energy (const float* x, int n) noexcept
+struct Squares
 {
     using Doubles = double __attribute__ ((vector_size (32)));
     Doubles lanes {};
+
+    void addFour (const float* x) noexcept
+    {
+        const Doubles v { (double) x[0], (double) x[1], (double) x[2], (double) x[3] };
+        lanes += v * v;
+    }
+
+    // The sum once the last count (< 4) samples, which start a group of four, are in.
+    [[nodiscard]] double total (const float* last, int count) const noexcept
+    {
+        double sums[4] { lanes[0], lanes[1], lanes[2], lanes[3] };
+        for (int k = 0; k < count; ++k)
+            sums[k] += (double) last[k] * (double) last[k];
+        return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+};
+
+VANTORIK_WIDE_CLONES double energy (const float* x, int n) noexcept
+{
+    Squares squares;
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        squares.addFour (x + i);
+    return squares.total (x + i, n - i);
+}
+
+// The DC blocker over n samples of `count` channels in place, from and back
+// to its state, and the sum of the energies of what it gives (added channel
+// by channel, each summed as energy() does). The squares are taken four
+// samples behind the blocker, in the time its chain of dependent steps leaves.
+template <int count>
+VANTORIK_WIDE_CLONES double blockDcEnergy (float* const* y, int n, std::array<float, 2>& dcIn, std::array<float, 2>& dcOut) noexcept
+{
+    float px[count], py[count];
+    Squares squares[count];
+    for (int ch = 0; ch < count; ++ch)
+    {
+        px[ch] = dcIn[(size_t) ch];
+        py[ch] = dcOut[(size_t) ch];
+    }
+    const auto step = [&] (int i, int ch) noexcept
+    {
+        const float x = y[ch][i];
+        py[ch] = dcPole * py[ch] + (x - px[ch]);
+        px[ch] = x;
+        y[ch][i] = py[ch];
+        return py[ch];
+    };
     int i = 0;
     for (; i + 4 <= n; i += 4)
     {
-        const Doubles v { (double) x[i], (double) x[i + 1], (double) x[i + 2], (double) x[i + 3] };
-        lanes += v * v;
+        // The squares from the values in registers: a load of the four just
+        // stored would wait for the stores to finish.
+        float got[count][4];
+        for (int j = 0; j < 4; ++j)
+            for (int ch = 0; ch < count; ++ch)
+                got[ch][j] = step (i + j, ch);
+        for (int ch = 0; ch < count; ++ch)
+            squares[ch].addFour (got[ch]);
     }
-    double sums[4] { lanes[0], lanes[1], lanes[2], lanes[3] };
-    for (; i < n; ++i)
-        sums[i & 3] += (double) x[i] * (double) x[i];
-    return (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    for (int j = i; j < n; ++j)
+        for (int ch = 0; ch < count; ++ch)
+            step (j, ch);
+    double sum = 0.0;
+    for (int ch = 0; ch < count; ++ch)
+    {
+        sum += squares[ch].total (y[ch] + i, n - i);
+        dcIn[(size_t) ch] = px[ch];
+        dcOut[(size_t) ch] = py[ch];
+    }
+    return sum;
 }
 
 // The shaping of one oversampled sample once its bands are split.
@@ -214,9 +275,13 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         std::memcpy (dryCopy.getWritePointer (ch), in, sizeof (float) * (size_t) n);
         dryEnergy += energy (in, n);
     }
+    // Held at its target the amount needs no ramp: the one value is ramp[0].
     const bool steady = smoother.stepsLeft <= 0;
-    for (int i = 0; i < n; ++i)
-        ramp[(size_t) i] = smoother.next();
+    if (steady)
+        ramp[0] = smoother.next();
+    else
+        for (int i = 0; i < n; ++i)
+            ramp[(size_t) i] = smoother.next();
 
     // Saturate at twice the rate. The low band is a running filter over the
     // oversampled samples in order (even, odd, even, ...); the curve has no
@@ -249,10 +314,8 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
         oversampler->down (ch, even[(size_t) ch].data(), odd[(size_t) ch].data(), buffer.getWritePointer (ch, offset), n);
 
     // Remove the DC that the lopsided curve leaves.
-    blockDc (buffer.getWritePointer (0, offset), buffer.getWritePointer (channels - 1, offset), n, channels);
-    double wetEnergy = 0.0;
-    for (int ch = 0; ch < channels; ++ch)
-        wetEnergy += energy (buffer.getReadPointer (ch, offset), n);
+    float* const wet[2] { buffer.getWritePointer (0, offset), buffer.getWritePointer (channels - 1, offset) };
+    const double wetEnergy = blockDc (wet, n, channels);
 
     delayDry (n, channels);
     const float oldLevel = followLevel (dryEnergy, wetEnergy, n);
@@ -321,10 +384,8 @@ void Drive::idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int 
     // for what the resampling filters take away near the top of the band), so
     // that coming back starts from nearly the states that running throughout
     // would have left.
-    blockDc (dryCopy.getWritePointer (0), dryCopy.getWritePointer (channels - 1), n, channels);
-    double wetEnergy = 0.0;
-    for (int ch = 0; ch < channels; ++ch)
-        wetEnergy += energy (dryCopy.getReadPointer (ch), n);
+    float* const delayed[2] { dryCopy.getWritePointer (0), dryCopy.getWritePointer (channels - 1) };
+    const double wetEnergy = blockDc (delayed, n, channels);
     (void) followLevel (dryEnergy, wetEnergy, n);
     behind = true;
 }
@@ -398,41 +459,9 @@ void Drive::splitLowBand (int from, int n, int channels) noexcept
     low[(size_t) second] = s1; // for mono the same filter ran twice on the same input
 }
 
-void Drive::blockDc (float* y0, float* y1, int n, int channels) noexcept
+double Drive::blockDc (float* const* y, int n, int channels) noexcept
 {
-    // Both channels in one pass, as with the low band: two independent chains.
-    float px0 = dcIn[0], py0 = dcOut[0];
-    float px1 = dcIn[1], py1 = dcOut[1];
-    if (channels == 2)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const float x0 = y0[i], x1 = y1[i];
-            py0 = x0 - px0 + dcPole * py0;
-            py1 = x1 - px1 + dcPole * py1;
-            px0 = x0;
-            px1 = x1;
-            y0[i] = py0;
-            y1[i] = py1;
-        }
-    }
-    else
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const float x0 = y0[i];
-            py0 = x0 - px0 + dcPole * py0;
-            px0 = x0;
-            y0[i] = py0;
-        }
-    }
-    dcIn[0] = px0;
-    dcOut[0] = py0;
-    if (channels == 2)
-    {
-        dcIn[1] = px1;
-        dcOut[1] = py1;
-    }
+    return channels == 2 ? blockDcEnergy<2> (y, n, dcIn, dcOut) : blockDcEnergy<1> (y, n, dcIn, dcOut);
 }
 
 void Drive::delayDry (int n, int channels) noexcept

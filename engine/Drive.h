@@ -72,7 +72,8 @@ private:
     void idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
     void catchUp (int channels) noexcept;
     void splitLowBand (int from, int n, int channels) noexcept;
-    void blockDc (float* y0, float* y1, int n, int channels) noexcept;
+    // Removes the DC in place and gives the energy of what is left.
+    double blockDc (float* const* y, int n, int channels) noexcept;
     void delayDry (int n, int channels) noexcept;
     float followLevel (double dryEnergy, double wetEnergy, int n) noexcept;
 
