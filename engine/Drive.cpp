@@ -51,11 +51,13 @@ VANTORIK_WIDE_CLONES double energy (const float* x, int n) noexcept
     return squares.total (x + i, n - i);
 }
 
-// The DC blocker over n samples of `count` channels in place, from and back
-// to its state, and the sum of the energies of what it gives (added channel
-// by channel, each summed as energy() does). The squares are taken four
-// samples behind the blocker, in the time its chain of dependent steps leaves.
-template <int count>
+// The DC blocker over n samples of `count` channels, from and back to its
+// state, and the sum of the energies of what it gives (added channel by
+// channel, each summed as energy() does). The squares are taken four samples
+// behind the blocker, in the time its chain of dependent steps leaves. With
+// `keep` it gives its output in place; without, it only follows the signal,
+// which stays but for a negative zero turned positive.
+template <int count, bool keep>
 VANTORIK_WIDE_CLONES double blockDcEnergy (float* const* y, int n, std::array<float, 2>& dcIn, std::array<float, 2>& dcOut) noexcept
 {
     float px[count], py[count];
@@ -70,7 +72,7 @@ VANTORIK_WIDE_CLONES double blockDcEnergy (float* const* y, int n, std::array<fl
         const float x = y[ch][i];
         py[ch] = dcPole * py[ch] + (x - px[ch]);
         px[ch] = x;
-        y[ch][i] = py[ch];
+        y[ch][i] = keep ? py[ch] : x + 0.0f;
         return py[ch];
     };
     int i = 0;
@@ -85,13 +87,14 @@ VANTORIK_WIDE_CLONES double blockDcEnergy (float* const* y, int n, std::array<fl
         for (int ch = 0; ch < count; ++ch)
             squares[ch].addFour (got[ch]);
     }
+    float tail[count][4];
     for (int j = i; j < n; ++j)
         for (int ch = 0; ch < count; ++ch)
-            step (j, ch);
+            tail[ch][j - i] = step (j, ch);
     double sum = 0.0;
     for (int ch = 0; ch < count; ++ch)
     {
-        sum += squares[ch].total (y[ch] + i, n - i);
+        sum += squares[ch].total (tail[ch], n - i);
         dcIn[(size_t) ch] = px[ch];
         dcOut[(size_t) ch] = py[ch];
     }
@@ -267,14 +270,9 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     if (behind)
         catchUp (channels);
 
-    // The dry copy, the amount of every sample and the dry loudness.
-    double dryEnergy = 0.0;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float* in = buffer.getReadPointer (ch, offset);
-        std::memcpy (dryCopy.getWritePointer (ch), in, sizeof (float) * (size_t) n);
-        dryEnergy += energy (in, n);
-    }
+    // The dry signal into its delay line, the dry loudness and the amount of
+    // every sample.
+    const double dryEnergy = pushDry (buffer, offset, n, channels);
     // Held at its target the amount needs no ramp: the one value is ramp[0].
     const bool steady = smoother.stepsLeft <= 0;
     if (steady)
@@ -317,7 +315,8 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
     float* const wet[2] { buffer.getWritePointer (0, offset), buffer.getWritePointer (channels - 1, offset) };
     const double wetEnergy = blockDc (wet, n, channels);
 
-    delayDry (n, channels);
+    float* const delayed[2] { dryCopy.getWritePointer (0), dryCopy.getWritePointer (1) };
+    pullDry (delayed, n, channels);
     const float oldLevel = followLevel (dryEnergy, wetEnergy, n);
 
     // Crossfade against the delayed dry signal.
@@ -359,33 +358,19 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
 
 void Drive::idlePiece (juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept
 {
-    double dryEnergy = 0.0;
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        const float* in = buffer.getReadPointer (ch, offset);
-        std::memcpy (dryCopy.getWritePointer (ch), in, sizeof (float) * (size_t) n);
-        dryEnergy += energy (in, n);
-    }
-    delayDry (n, channels);
+    const double dryEnergy = pushDry (buffer, offset, n, channels);
+    float* const out[2] { buffer.getWritePointer (0, offset), buffer.getWritePointer (channels - 1, offset) };
+    pullDry (out, n, channels);
 
-    // The full path gives dry + (wet * gain - dry) * 0 here: the dry signal,
-    // with a negative zero turned positive (or kept where the unheard wet
-    // sample is negative, a sign no later stage tells apart).
-    for (int ch = 0; ch < channels; ++ch)
-    {
-        float* out = buffer.getWritePointer (ch, offset);
-        const float* dry = dryCopy.getReadPointer (ch);
-        for (int i = 0; i < n; ++i)
-            out[i] = dry[i] + 0.0f;
-    }
-
+    // The full path gives dry + (wet * gain - dry) * 0 here: the delayed dry
+    // signal, with a negative zero turned positive (or kept where the unheard
+    // wet sample is negative, a sign no later stage tells apart).
     // The DC blocker and the loudness follower keep running, on the delayed
     // dry signal in place of the resampled path's output (the same signal but
     // for what the resampling filters take away near the top of the band), so
     // that coming back starts from nearly the states that running throughout
     // would have left.
-    float* const delayed[2] { dryCopy.getWritePointer (0), dryCopy.getWritePointer (channels - 1) };
-    const double wetEnergy = blockDc (delayed, n, channels);
+    const double wetEnergy = followDc (out, n, channels);
     (void) followLevel (dryEnergy, wetEnergy, n);
     behind = true;
 }
@@ -461,36 +446,45 @@ void Drive::splitLowBand (int from, int n, int channels) noexcept
 
 double Drive::blockDc (float* const* y, int n, int channels) noexcept
 {
-    return channels == 2 ? blockDcEnergy<2> (y, n, dcIn, dcOut) : blockDcEnergy<1> (y, n, dcIn, dcOut);
+    return channels == 2 ? blockDcEnergy<2, true> (y, n, dcIn, dcOut) : blockDcEnergy<1, true> (y, n, dcIn, dcOut);
 }
 
-void Drive::delayDry (int n, int channels) noexcept
+double Drive::followDc (float* const* y, int n, int channels) noexcept
 {
-    // Delay the dry copy by exactly the latency. The line holds at least
-    // lag + 4 + block size samples, so the n new ones never reach the n oldest
-    // that leave: write them all, then read (in runs that wrap at the end of
-    // the line).
+    return channels == 2 ? blockDcEnergy<2, false> (y, n, dcIn, dcOut) : blockDcEnergy<1, false> (y, n, dcIn, dcOut);
+}
+
+double Drive::pushDry (const juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept
+{
+    // The dry signal is delayed by exactly the latency. The line holds at
+    // least lag + 4 + block size samples, so the n new ones never reach the n
+    // oldest that leave: write them all here, then read them (pullDry) once
+    // the resampled path is done, in runs that wrap at the end of the line.
     const int size = (int) dryLine[0].size();
-    const int lag = latencySamples;
+    double sum = 0.0;
     for (int ch = 0; ch < channels; ++ch)
     {
+        const float* in = buffer.getReadPointer (ch, offset);
         float* line = dryLine[(size_t) ch].data();
-        float* dry = dryCopy.getWritePointer (ch);
-        const int r = dryWrite - lag < 0 ? dryWrite - lag + size : dryWrite - lag;
-        const auto copyRing = [size, n] (float* ring, int at, const float* from) noexcept
-        {
-            const int first = std::min (n, size - at);
-            std::memcpy (ring + at, from, sizeof (float) * (size_t) first);
-            std::memcpy (ring, from + first, sizeof (float) * (size_t) (n - first));
-        };
-        const auto readRing = [size, n] (const float* ring, int at, float* to) noexcept
-        {
-            const int first = std::min (n, size - at);
-            std::memcpy (to, ring + at, sizeof (float) * (size_t) first);
-            std::memcpy (to + first, ring, sizeof (float) * (size_t) (n - first));
-        };
-        copyRing (line, dryWrite, dry);
-        readRing (line, r, dry);
+        const int first = std::min (n, size - dryWrite);
+        std::memcpy (line + dryWrite, in, sizeof (float) * (size_t) first);
+        std::memcpy (line, in + first, sizeof (float) * (size_t) (n - first));
+        sum += energy (in, n);
+    }
+    return sum;
+}
+
+void Drive::pullDry (float* const* to, int n, int channels) noexcept
+{
+    const int size = (int) dryLine[0].size();
+    const int lag = latencySamples;
+    const int at = dryWrite - lag < 0 ? dryWrite - lag + size : dryWrite - lag;
+    const int first = std::min (n, size - at);
+    for (int ch = 0; ch < channels; ++ch)
+    {
+        const float* line = dryLine[(size_t) ch].data();
+        std::memcpy (to[ch], line + at, sizeof (float) * (size_t) first);
+        std::memcpy (to[ch] + first, line, sizeof (float) * (size_t) (n - first));
     }
     dryWrite = (dryWrite + n) % size;
 }

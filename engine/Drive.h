@@ -74,7 +74,12 @@ private:
     void splitLowBand (int from, int n, int channels) noexcept;
     // Removes the DC in place and gives the energy of what is left.
     double blockDc (float* const* y, int n, int channels) noexcept;
-    void delayDry (int n, int channels) noexcept;
+    // Runs the DC blocker over the signal, which stays, for the energy it would give.
+    double followDc (float* const* y, int n, int channels) noexcept;
+    // Writes the input into the dry delay line and gives its energy.
+    double pushDry (const juce::AudioBuffer<float>& buffer, int offset, int n, int channels) noexcept;
+    // Reads the delayed dry signal out, moving the line on by n.
+    void pullDry (float* const* to, int n, int channels) noexcept;
     float followLevel (double dryEnergy, double wetEnergy, int n) noexcept;
 
     double sampleRate = 48000.0;
