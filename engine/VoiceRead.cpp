@@ -116,27 +116,21 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
         const int aheadEntry = (int) aheadScaled, behindEntry = (int) behindScaled;
         const Floats aheadF = (float) (aheadScaled - (double) aheadEntry) - Floats {};
         const Floats behindF = (float) (behindScaled - (double) behindEntry) - Floats {};
-        const Dsp::Sinc::Phase& behind = sinc.behind[(size_t) behindEntry];
-        const Dsp::Sinc::Phase& ahead = sinc.ahead[(size_t) aheadEntry];
-        constexpr int side = Dsp::Sinc::crossings;
-        for (int k = 0; k < side; k += 4)
+        // One side's 16 taps from tap first on, in order.
+        const auto side = [&] (const Dsp::Sinc::Phase& phase, const Floats& f, int first) noexcept
         {
-            Floats value, slope;
-            Doubles w;
-            loadLanes (value, behind.value.data() + k);
-            loadLanes (slope, behind.slope.data() + k);
-            widen (w, value + behindF * slope);
-            take (w, k);
-        }
-        for (int k = 0; k < side; k += 4)
-        {
-            Floats value, slope;
-            Doubles w;
-            loadLanes (value, ahead.value.data() + k);
-            loadLanes (slope, ahead.slope.data() + k);
-            widen (w, value + aheadF * slope);
-            take (w, side + k);
-        }
+            for (int k = 0; k < Dsp::Sinc::crossings; k += 4)
+            {
+                Floats value, slope;
+                Doubles w;
+                loadLanes (value, phase.value.data() + k);
+                loadLanes (slope, phase.slope.data() + k);
+                widen (w, value + f * slope);
+                take (w, first + k);
+            }
+        };
+        side (sinc.behind[(size_t) behindEntry], behindF, 0);
+        side (sinc.ahead[(size_t) aheadEntry], aheadF, Dsp::Sinc::crossings);
     }
     else
     {
