@@ -107,9 +107,9 @@ void Oversampler2x::prepare (int maxBlock)
 
     for (int ch = 0; ch < maxChannels; ++ch)
     {
-        upLine[(size_t) ch].assign ((size_t) (upHistory + block), 0.0f);
-        evenLine[(size_t) ch].assign ((size_t) (downHistory + block), 0.0f);
-        oddLine[(size_t) ch].assign ((size_t) (oddHistory + block), 0.0f);
+        upLine[(size_t) ch].prepare (upHistory, block);
+        evenLine[(size_t) ch].prepare (downHistory, block);
+        oddLine[(size_t) ch].prepare (oddHistory, block);
     }
 }
 
@@ -117,35 +117,48 @@ void Oversampler2x::reset() noexcept
 {
     for (int ch = 0; ch < maxChannels; ++ch)
         for (auto* line : { &upLine[(size_t) ch], &evenLine[(size_t) ch], &oddLine[(size_t) ch] })
-            std::fill (line->begin(), line->end(), 0.0f);
+            line->reset();
+}
+
+void Oversampler2x::Line::prepare (int historyLength, int maxBlock)
+{
+    history = historyLength;
+    samples.assign ((size_t) (history + 4 * maxBlock), 0.0f);
+    start = 0;
+}
+
+void Oversampler2x::Line::reset() noexcept
+{
+    std::fill (samples.begin(), samples.end(), 0.0f);
+    start = 0;
+}
+
+float* Oversampler2x::Line::append (const float* in, int n) noexcept
+{
+    if (start + history + n > (int) samples.size())
+    {
+        std::memmove (samples.data(), samples.data() + start, sizeof (float) * (size_t) history);
+        start = 0;
+    }
+    float* x = samples.data() + start + history;
+    std::memcpy (x, in, sizeof (float) * (size_t) n);
+    start += n;
+    return x;
 }
 
 void Oversampler2x::up (int channel, const float* in, int n, float* even, float* odd) noexcept
 {
-    float* line = upLine[(size_t) channel].data();
-    float* x = line + upHistory; // x[-upHistory .. -1] is the history
-    std::memcpy (x, in, sizeof (float) * (size_t) n);
-
+    const float* x = upLine[(size_t) channel].append (in, n); // x[-upHistory .. -1] is the history
     filter (even, x, upTaps.data(), upHistory + 1, n, [] (int) { return 0.0f; });
     for (int i = 0; i < n; ++i)
         odd[i] = upCentre * x[i - upDelay];
-
-    std::memmove (line, line + n, sizeof (float) * (size_t) upHistory);
 }
 
 void Oversampler2x::down (int channel, const float* even, const float* odd, float* out, int n) noexcept
 {
-    float* eLine = evenLine[(size_t) channel].data();
-    float* oLine = oddLine[(size_t) channel].data();
-    float* e = eLine + downHistory;
-    float* o = oLine + oddHistory;
-    std::memcpy (e, even, sizeof (float) * (size_t) n);
-    std::memcpy (o, odd, sizeof (float) * (size_t) n);
-
+    const float* e = evenLine[(size_t) channel].append (even, n);
+    const float* o = oddLine[(size_t) channel].append (odd, n);
     const float centre = downCentre;
     const float* delayedOdd = o - downDelay;
     filter (out, e, downTaps.data(), downHistory + 1, n, [centre, delayedOdd] (int i) { return centre * delayedOdd[i]; });
-
-    std::memmove (eLine, eLine + n, sizeof (float) * (size_t) downHistory);
-    std::memmove (oLine, oLine + n, sizeof (float) * (size_t) oddHistory);
 }

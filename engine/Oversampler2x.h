@@ -36,6 +36,19 @@ private:
     int upHistory = 0, downHistory = 0, oddHistory = 0;
     int block = 0, latencySamples = 0;
 
-    // Per channel: the history followed by room for one block.
-    std::array<std::vector<float>, maxChannels> upLine, evenLine, oddLine;
+    // The input of one filter: its history followed by the block being
+    // worked, in a line with room for several blocks after it, so that the
+    // history moves back to the front once every few blocks, not every one.
+    struct Line
+    {
+        std::vector<float> samples;
+        int start = 0, history = 0;
+
+        void prepare (int historyLength, int maxBlock);
+        void reset() noexcept;
+        // Appends n samples and gives where they start, history before them.
+        float* append (const float* in, int n) noexcept;
+    };
+
+    std::array<Line, maxChannels> upLine, evenLine, oddLine;
 };
