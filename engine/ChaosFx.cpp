@@ -14,7 +14,6 @@ constexpr double twoPi = juce::MathConstants<double>::twoPi;
 // The plate's reference design runs at 29761 Hz; every length below is given there.
 constexpr double plateRate = 29761.0;
 constexpr std::array<int, 4> diffuserLengths { 142, 107, 379, 277 };
-constexpr std::array<float, 4> diffuserGains { 0.75f, 0.75f, 0.625f, 0.625f };
 constexpr std::array<int, 2> modulatedLengths { 672, 908 };
 constexpr std::array<int, 2> firstDelayLengths { 4453, 4217 };
 constexpr std::array<int, 2> decayAllpassLengths { 1800, 2656 };
@@ -54,6 +53,66 @@ struct Phasor
         s = ns;
     }
 };
+
+using Doubles = double __attribute__ ((vector_size (32)));
+using Two = double __attribute__ ((vector_size (16)));
+using Pair = float __attribute__ ((vector_size (8))); // the left and right of a stereo sample
+
+// The wow, the flutter and the tank's sweep as the lanes of one vector (the
+// fourth idles): the same complex multiply per lane as one phasor each.
+struct Phasors
+{
+    Doubles s {}, c {}, stepS {}, stepC {};
+
+    void anchor (int lane, double phase, std::pair<double, double> turn) noexcept
+    {
+        Phasor one;
+        one.anchor (phase, turn);
+        s[lane] = one.s;
+        c[lane] = one.c;
+        stepS[lane] = one.stepS;
+        stepC[lane] = one.stepC;
+    }
+    void advance() noexcept
+    {
+        const Doubles ns = s * stepC + c * stepS;
+        c = c * stepC - s * stepS;
+        s = ns;
+    }
+};
+
+// The line's Catmull-Rom read (View::hermite) on the left and right lines at
+// once: the same operations per side, the polynomial in the two lanes.
+template <typename Line>
+[[gnu::always_inline]] inline Pair hermite (const Line& left, const Line& right, uint32_t p, double delayLeft, double delayRight) noexcept
+{
+    int jl = (int) delayLeft;
+    if (jl < 3)
+        jl = 2;
+    int jr = (int) delayRight;
+    if (jr < 3)
+        jr = 2;
+    const Pair f { std::min (std::max ((float) (delayLeft - jl), 0.0f), 1.0f),
+                   std::min (std::max ((float) (delayRight - jr), 0.0f), 1.0f) };
+    const Pair ym1 { left.back (p, jl - 1), right.back (p, jr - 1) };
+    const Pair y0 { left.back (p, jl), right.back (p, jr) };
+    const Pair y1 { left.back (p, jl + 1), right.back (p, jr + 1) };
+    const Pair y2 { left.back (p, jl + 2), right.back (p, jr + 2) };
+    const Pair c1 = 0.5f * (y1 - ym1);
+    const Pair c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+    const Pair c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+    return ((c3 * f + c2) * f + c1) * f + y0;
+}
+
+// The filter's transposed direct form II (Biquad::run) on both sides.
+template <typename Filter>
+[[gnu::always_inline]] inline Pair run (const Filter& b, Pair x, Pair& s1, Pair& s2) noexcept
+{
+    const Pair y = b.b0 * x + s1;
+    s1 = b.b1 * x - b.a1 * y + s2;
+    s2 = b.b2 * x - b.a2 * y;
+    return y;
+}
 
 inline float onePole (double hz, double sr)
 {
@@ -271,16 +330,19 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
     const double flutterStep = twoPi * 6.8 / sr;
     const double tankStep = twoPi * 0.9 / sr;
     const double driftStep = 2.0 / sr;
-    Phasor wow, flutter, tank;
-    wow.anchor (wowPhase, settled.wowTurn);
-    flutter.anchor (flutterPhase, settled.flutterTurn);
-    tank.anchor (tankPhase, settled.tankTurn);
+    Phasors wobble;
+    wobble.anchor (0, wowPhase, settled.wowTurn);
+    wobble.anchor (1, flutterPhase, settled.flutterTurn);
+    wobble.anchor (2, tankPhase, settled.tankTurn);
+    const Doubles rightCos { cosWowRight, cosFlutterRight, cosTank1, 0.0 };
+    const Doubles rightSin { sinWowRight, sinFlutterRight, sinTank1, 0.0 };
 
     const bool bandGlides = bandMoved;
     bandMoved = false;
 
     const float into = delayIntoReverb ? 0.35f : 0.0f;
-    const float excursion = len.modulatedExcursion;
+    const auto excursion = (double) len.modulatedExcursion;
+    const Two sweepBase { len.modulatedBase[0], len.modulatedBase[1] };
     const auto& tap = len.taps;
 
     // The work goes in chunks, stage by stage: the echoes first, then the
@@ -300,39 +362,48 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             shape[(size_t) i] = (float) (t * t * (3.0 - 2.0 * t));
         }
 
-        // Tape delay: read both sides, then feed them back through the band.
+        // Where each echo read lands and where the tank's modulated
+        // all-passes sweep to, ahead of the loops that read there; the
+        // oscillators advance side by side, the two sides as two lanes.
+        for (int i = 0; i < m; ++i)
         {
-            // First where each read lands; then the reads, which no longer
-            // wait on each other, and the filters.
-            for (int i = 0; i < m; ++i)
+            wowPhase += wowStep;
+            flutterPhase += flutterStep;
+            if (wowPhase > twoPi)
             {
-                wowPhase += wowStep;
-                flutterPhase += flutterStep;
-                if (wowPhase > twoPi)
-                {
-                    // Every wow cycle picks a new place for the drift to head.
-                    wowPhase -= twoPi;
-                    driftTarget = random.nextDouble() * 2.0 - 1.0;
-                }
-                if (flutterPhase > twoPi)
-                    flutterPhase -= twoPi;
-                drift += (driftTarget - drift) * driftStep;
-                wow.advance();
-                flutter.advance();
-
-                const double s = shape[(size_t) i];
-                const double wowNow = from.wow + (to.wow - from.wow) * s;
-                const double flutterNow = from.flutter + (to.flutter - from.flutter) * s;
-                const double driftPart = 0.3 * drift;
-                const double wowRight = wow.s * cosWowRight + wow.c * sinWowRight;
-                const double flutterRight = flutter.s * cosFlutterRight + flutter.c * sinFlutterRight;
-                delayLeftNow[(size_t) i] = std::max (4.0, (driftPart + wow.s) * wowNow + flutter.s * flutterNow + baseDelay);
-                delayRightNow[(size_t) i] = std::max (4.0, (driftPart + wowRight) * wowNow + flutterRight * flutterNow + baseDelay);
+                // Every wow cycle picks a new place for the drift to head.
+                wowPhase -= twoPi;
+                driftTarget = random.nextDouble() * 2.0 - 1.0;
             }
+            if (flutterPhase > twoPi)
+                flutterPhase -= twoPi;
+            drift += (driftTarget - drift) * driftStep;
+            tankPhase += tankStep;
+            if (tankPhase > twoPi)
+                tankPhase -= twoPi;
+            wobble.advance();
+            const Doubles right = wobble.s * rightCos + wobble.c * rightSin;
 
+            const double s = shape[(size_t) i];
+            const double wowNow = from.wow + (to.wow - from.wow) * s;
+            const double flutterNow = from.flutter + (to.flutter - from.flutter) * s;
+            const double driftPart = 0.3 * drift;
+            const Two wow { wobble.s[0], right[0] }, flutter { wobble.s[1], right[1] };
+            const Two delays = (driftPart + wow) * wowNow + flutter * flutterNow + baseDelay;
+            delayLeftNow[(size_t) i] = std::max (4.0, delays[0]);
+            delayRightNow[(size_t) i] = std::max (4.0, delays[1]);
+            const Two sweep = Two { wobble.s[2], right[2] } * excursion + sweepBase;
+            sweepNow[(size_t) i] = sweep[0];
+            sweepRightNow[(size_t) i] = sweep[1];
+        }
+
+        // Tape delay: read both sides, then feed them back through the band,
+        // the two sides as the two lanes of one pair.
+        {
             const View left = view (echo[0]), right = view (echo[1]);
             Biquad hp = highPass, lp = lowPass;
-            BiquadState hl = highState[0], hr = highState[1], ll = lowState[0], lr = lowState[1];
+            Pair h1 { highState[0].s1, highState[1].s1 }, h2 { highState[0].s2, highState[1].s2 };
+            Pair l1 { lowState[0].s1, lowState[1].s1 }, l2 { lowState[0].s2, lowState[1].s2 };
             for (int i = 0; i < m; ++i)
             {
                 const uint32_t p = position + (uint32_t) i;
@@ -344,24 +415,25 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                     hp = highPassFrom.towards (highPass, sf);
                     lp = lowPassFrom.towards (lowPass, sf);
                 }
-                const float readL = left.hermite (p, delayLeftNow[(size_t) i]);
-                const float readR = right.hermite (p, delayRightNow[(size_t) i]);
-                left.put (p, lp.run (hp.run (delayLeft[start + i] + fbNow * readL, hl), ll));
-                right.put (p, lp.run (hp.run (delayRight[start + i] + fbNow * readR, hr), lr));
-                outLeft[start + i] += gainNow * readL;
-                outRight[start + i] += gainNow * readR;
-                echoSum[(size_t) i] = (readL + readR) * into;
+                const Pair read = hermite (left, right, p, delayLeftNow[(size_t) i], delayRightNow[(size_t) i]);
+                const Pair x = Pair { delayLeft[start + i], delayRight[start + i] } + fbNow * read;
+                const Pair y = run (lp, run (hp, x, h1, h2), l1, l2);
+                left.put (p, y[0]);
+                right.put (p, y[1]);
+                const Pair wet = gainNow * read;
+                outLeft[start + i] += wet[0];
+                outRight[start + i] += wet[1];
+                echoSum[(size_t) i] = (read[0] + read[1]) * into;
             }
-            highState = { hl, hr };
-            lowState = { ll, lr };
+            highState = { BiquadState { h1[0], h2[0] }, BiquadState { h1[1], h2[1] } };
+            lowState = { BiquadState { l1[0], l2[0] }, BiquadState { l1[1], l2[1] } };
         }
 
-        // Plate input: band-limited, predelayed and diffused.
+        // Plate input: band-limited and predelayed sample by sample, then
+        // diffused stage by stage.
         {
             const View pre = view (predelay);
-            const View d0 = view (diffuser[0]), d1 = view (diffuser[1]), d2 = view (diffuser[2]), d3 = view (diffuser[3]);
             const int preLength = len.predelay;
-            const std::array<int, 4>& dl = len.diffusers;
             float low = inputLow, low200 = inputLow200;
             for (int i = 0; i < m; ++i)
             {
@@ -370,15 +442,11 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                 low += (x - low) * inputLowCoeff;
                 low200 += (low - low200) * inputHighCoeff;
                 pre.put (p, low - low200);
-                float y = pre.back (p + 1, preLength);
-                y = d0.allpass (p, dl[0], diffuserGains[0], y);
-                y = d1.allpass (p, dl[1], diffuserGains[1], y);
-                y = d2.allpass (p, dl[2], diffuserGains[2], y);
-                y = d3.allpass (p, dl[3], diffuserGains[3], y);
-                diffused[(size_t) i] = y;
+                diffused[(size_t) i] = pre.back (p + 1, preLength);
             }
             inputLow = low;
             inputLow200 = low200;
+            runDiffusers (m);
         }
 
         // Tank: each half is fed by the other's output of the sample before.
@@ -386,16 +454,6 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             const View first0 = view (firstDelay[0]), first1 = view (firstDelay[1]);
             const View ap0 = view (decayAllpass[0]), ap1 = view (decayAllpass[1]);
             const View second0 = view (secondDelay[0]), second1 = view (secondDelay[1]);
-            const float base0 = len.modulatedBase[0], base1 = len.modulatedBase[1];
-            for (int i = 0; i < m; ++i)
-            {
-                tankPhase += tankStep;
-                if (tankPhase > twoPi)
-                    tankPhase -= twoPi;
-                tank.advance();
-                sweepNow[(size_t) i] = tank.s * excursion + base0;
-                sweepRightNow[(size_t) i] = (tank.s * cosTank1 + tank.c * sinTank1) * excursion + base1;
-            }
             runTank (m, from.decay, to.decay, dampingCoeff);
 
             // Output taps, read once the whole chunk is written: each tap is

@@ -136,11 +136,15 @@ private:
 
     static constexpr float modulatedGain = 0.7f;
     static constexpr float decayAllpassGain = 0.5f;
+    static constexpr std::array<float, 4> diffuserGains { 0.75f, 0.75f, 0.625f, 0.625f };
 
     void computeBand (float a) noexcept;
     // The tank over the m samples from position, each half fed by the
     // other's output of the sample before; the decay glides as the shape does.
     void runTank (int m, float decayFrom, float decayTo, float dampingCoeff) noexcept;
+    // The plate input's four diffusing all-passes over the m samples of
+    // `diffused` from position, one after another.
+    void runDiffusers (int m) noexcept;
     void settle (float a, double echoTime, double echoSpan) noexcept;
 
     // The per-call values that take library calls, for the amount and echo
@@ -191,7 +195,7 @@ private:
     // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
     std::array<float, chunk> shape {}, echoSum {}, diffused {}, plateLeft {}, plateRight {};
     std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
-    std::array<float, chunk> decayNow {};
+    std::array<float, chunk> decayNow {}, diffuserWrites {};
     std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {};
 
     bool written = true; // something may be in the lines since they were last cleared

@@ -112,3 +112,33 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
             tankOut[k] = view (secondDelay[k]).back (from + (uint32_t) n, len.secondDelays[k]);
     }
 }
+
+// Each diffuser over pieces no longer than its length, so that a piece reads
+// only samples written before it starts: the same values, in the same
+// operations, as the four in a row sample after sample.
+VANTORIK_WIDE_CLONES void ChaosFx::runDiffusers (int m) noexcept
+{
+    float* const x = diffused.data();
+    float* const v = diffuserWrites.data();
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const Line& line = diffuser[k];
+        const int length = len.diffusers[k];
+        const float g = diffuserGains[k];
+        for (int at = 0; at < m; at += length)
+        {
+            const int n = std::min (length, m - at);
+            const uint32_t from = position + (uint32_t) at;
+            float* const y = x + at;
+            copyOut (line.data.data(), line.mask, from - (uint32_t) length, v, n);
+            for (int i = 0; i < n; ++i)
+            {
+                const float old = v[i];
+                const float w = y[i] - g * old;
+                v[i] = w;
+                y[i] = g * w + old;
+            }
+            copyIn (diffuser[k].data.data(), line.mask, from, v, n);
+        }
+    }
+}
