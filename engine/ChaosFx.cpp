@@ -56,7 +56,6 @@ struct Phasor
 
 using Doubles = double __attribute__ ((vector_size (32)));
 using Two = double __attribute__ ((vector_size (16)));
-using Pair = float __attribute__ ((vector_size (8))); // the left and right of a stereo sample
 
 // The wow, the flutter and the tank's sweep as the lanes of one vector (the
 // fourth idles): the same complex multiply per lane as one phasor each.
@@ -80,39 +79,6 @@ struct Phasors
         s = ns;
     }
 };
-
-// The line's Catmull-Rom read (View::hermite) on the left and right lines at
-// once: the same operations per side, the polynomial in the two lanes.
-template <typename Line>
-[[gnu::always_inline]] inline Pair hermite (const Line& left, const Line& right, uint32_t p, double delayLeft, double delayRight) noexcept
-{
-    int jl = (int) delayLeft;
-    if (jl < 3)
-        jl = 2;
-    int jr = (int) delayRight;
-    if (jr < 3)
-        jr = 2;
-    const Pair f { std::min (std::max ((float) (delayLeft - jl), 0.0f), 1.0f),
-                   std::min (std::max ((float) (delayRight - jr), 0.0f), 1.0f) };
-    const Pair ym1 { left.back (p, jl - 1), right.back (p, jr - 1) };
-    const Pair y0 { left.back (p, jl), right.back (p, jr) };
-    const Pair y1 { left.back (p, jl + 1), right.back (p, jr + 1) };
-    const Pair y2 { left.back (p, jl + 2), right.back (p, jr + 2) };
-    const Pair c1 = 0.5f * (y1 - ym1);
-    const Pair c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-    const Pair c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
-    return ((c3 * f + c2) * f + c1) * f + y0;
-}
-
-// The filter's transposed direct form II (Biquad::run) on both sides.
-template <typename Filter>
-[[gnu::always_inline]] inline Pair run (const Filter& b, Pair x, Pair& s1, Pair& s2) noexcept
-{
-    const Pair y = b.b0 * x + s1;
-    s1 = b.b1 * x - b.a1 * y + s2;
-    s2 = b.b2 * x - b.a2 * y;
-    return y;
-}
 
 inline float onePole (double hz, double sr)
 {
@@ -401,32 +367,40 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
         // the two sides as the two lanes of one pair.
         {
             const View left = view (echo[0]), right = view (echo[1]);
-            Biquad hp = highPass, lp = lowPass;
-            Pair h1 { highState[0].s1, highState[1].s1 }, h2 { highState[0].s2, highState[1].s2 };
-            Pair l1 { lowState[0].s1, lowState[1].s1 }, l2 { lowState[0].s2, lowState[1].s2 };
-            for (int i = 0; i < m; ++i)
+            Pair h1 = highState[0], h2 = highState[1], l1 = lowState[0], l2 = lowState[1];
+            // Once with the band gliding, once with it still (its
+            // coefficients then stay in registers).
+            const auto echoes = [&] (auto glides) noexcept __attribute__ ((always_inline))
             {
-                const uint32_t p = position + (uint32_t) i;
-                const float sf = shape[(size_t) i];
-                const float fbNow = from.feedback + (to.feedback - from.feedback) * sf;
-                const float gainNow = from.delayGain + (to.delayGain - from.delayGain) * sf;
-                if (bandGlides)
+                Biquad hp = highPass, lp = lowPass;
+                for (int i = 0; i < m; ++i)
                 {
-                    hp = highPassFrom.towards (highPass, sf);
-                    lp = lowPassFrom.towards (lowPass, sf);
+                    const uint32_t p = position + (uint32_t) i;
+                    const float sf = shape[(size_t) i];
+                    const float fbNow = from.feedback + (to.feedback - from.feedback) * sf;
+                    const float gainNow = from.delayGain + (to.delayGain - from.delayGain) * sf;
+                    if constexpr (decltype (glides)::value)
+                    {
+                        hp = highPassFrom.towards (highPass, sf);
+                        lp = lowPassFrom.towards (lowPass, sf);
+                    }
+                    const Pair read = hermite (left, right, p, delayLeftNow[(size_t) i], delayRightNow[(size_t) i]);
+                    const Pair x = Pair { delayLeft[start + i], delayRight[start + i] } + fbNow * read;
+                    const Pair y = lp.run (hp.run (x, h1, h2), l1, l2);
+                    left.put (p, y[0]);
+                    right.put (p, y[1]);
+                    const Pair wet = gainNow * read;
+                    outLeft[start + i] += wet[0];
+                    outRight[start + i] += wet[1];
+                    echoSum[(size_t) i] = (read[0] + read[1]) * into;
                 }
-                const Pair read = hermite (left, right, p, delayLeftNow[(size_t) i], delayRightNow[(size_t) i]);
-                const Pair x = Pair { delayLeft[start + i], delayRight[start + i] } + fbNow * read;
-                const Pair y = run (lp, run (hp, x, h1, h2), l1, l2);
-                left.put (p, y[0]);
-                right.put (p, y[1]);
-                const Pair wet = gainNow * read;
-                outLeft[start + i] += wet[0];
-                outRight[start + i] += wet[1];
-                echoSum[(size_t) i] = (read[0] + read[1]) * into;
-            }
-            highState = { BiquadState { h1[0], h2[0] }, BiquadState { h1[1], h2[1] } };
-            lowState = { BiquadState { l1[0], l2[0] }, BiquadState { l1[1], l2[1] } };
+            };
+            if (bandGlides)
+                echoes (std::true_type {});
+            else
+                echoes (std::false_type {});
+            highState = { h1, h2 };
+            lowState = { l1, l2 };
         }
 
         // Plate input: band-limited and predelayed sample by sample, then

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -77,6 +78,10 @@ private:
         void allocate (int samplesNeeded);
     };
 
+    // The left and right of a stereo sample, worked as two lanes.
+    using Pair = float __attribute__ ((vector_size (8)));
+    using Floats = float __attribute__ ((vector_size (16)));
+
     struct View
     {
         float* d;
@@ -84,45 +89,57 @@ private:
 
         [[nodiscard]] float back (uint32_t p, int samples) const noexcept { return d[(p - (uint32_t) samples) & mask]; }
         void put (uint32_t p, float v) const noexcept { d[p & mask] = v; }
-        // Catmull-Rom between whole delays, read before the write at p.
-        [[nodiscard]] float hermite (uint32_t p, double delay) const noexcept
-        {
-            int j = (int) delay;
-            if (j < 3)
-                j = 2;
-            const float f = std::min (std::max ((float) (delay - j), 0.0f), 1.0f);
-            const float ym1 = back (p, j - 1), y0 = back (p, j), y1 = back (p, j + 1), y2 = back (p, j + 2);
-            const float c1 = 0.5f * (y1 - ym1);
-            const float c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-            const float c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
-            return ((c3 * f + c2) * f + c1) * f + y0;
-        }
-        // Schroeder all-pass of `length` samples and gain g.
-        [[nodiscard]] float allpass (uint32_t p, int length, float g, float x) const noexcept
-        {
-            const float old = back (p, length);
-            const float v = x - g * old;
-            put (p, v);
-            return g * v + old;
-        }
     };
-    static View view (Line& line) noexcept { return { line.data.data(), line.mask }; }
-
-    struct BiquadState
+    // Catmull-Rom between whole delays, read before the write at p, on two
+    // lines at once: the whole delays and positions apart, the polynomial in
+    // the two lanes.
+    [[gnu::always_inline]] static Pair hermite (const View& left, const View& right, uint32_t p,
+                                                double delayLeft, double delayRight) noexcept
     {
-        float s1 = 0, s2 = 0;
-    };
+        int jl = (int) delayLeft;
+        if (jl < 3)
+            jl = 2;
+        int jr = (int) delayRight;
+        if (jr < 3)
+            jr = 2;
+        const Pair f { std::min (std::max ((float) (delayLeft - jl), 0.0f), 1.0f),
+                       std::min (std::max ((float) (delayRight - jr), 0.0f), 1.0f) };
+        // The four samples around each read, oldest first: one run each
+        // unless the line wraps inside it.
+        const uint32_t fromLeft = (p - (uint32_t) (jl + 2)) & left.mask;
+        const uint32_t fromRight = (p - (uint32_t) (jr + 2)) & right.mask;
+        Floats l, r;
+        if (fromLeft <= left.mask - 3 && fromRight <= right.mask - 3)
+        {
+            std::memcpy (&l, left.d + fromLeft, sizeof (l));
+            std::memcpy (&r, right.d + fromRight, sizeof (r));
+        }
+        else
+        {
+            l = Floats { left.back (p, jl + 2), left.back (p, jl + 1), left.back (p, jl), left.back (p, jl - 1) };
+            r = Floats { right.back (p, jr + 2), right.back (p, jr + 1), right.back (p, jr), right.back (p, jr - 1) };
+        }
+        const Pair ym1 = __builtin_shufflevector (l, r, 3, 7);
+        const Pair y0 = __builtin_shufflevector (l, r, 2, 6);
+        const Pair y1 = __builtin_shufflevector (l, r, 1, 5);
+        const Pair y2 = __builtin_shufflevector (l, r, 0, 4);
+        const Pair c1 = 0.5f * (y1 - ym1);
+        const Pair c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const Pair c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+        return ((c3 * f + c2) * f + c1) * f + y0;
+    }
+    static View view (Line& line) noexcept { return { line.data.data(), line.mask }; }
 
     struct Biquad
     {
         float b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
 
-        // Transposed direct form II.
-        [[nodiscard]] float run (float x, BiquadState& s) const noexcept
+        // Transposed direct form II, on both sides at once.
+        [[gnu::always_inline]] Pair run (Pair x, Pair& s1, Pair& s2) const noexcept
         {
-            const float y = b0 * x + s.s1;
-            s.s1 = b1 * x - a1 * y + s.s2;
-            s.s2 = b2 * x - a2 * y;
+            const Pair y = b0 * x + s1;
+            s1 = b1 * x - a1 * y + s2;
+            s2 = b2 * x - a2 * y;
             return y;
         }
         // Stable designs stay stable on the straight line between them (the
@@ -169,7 +186,7 @@ private:
     Biquad highPass, lowPass;
     Biquad highPassFrom, lowPassFrom; // where the next block glides from after a new design
     bool bandMoved = false;
-    std::array<BiquadState, 2> highState, lowState;
+    std::array<Pair, 2> highState {}, lowState {}; // each filter's two states, both sides
     double wowPhase = 0.0, flutterPhase = 0.0, drift = 0.0, driftTarget = 0.0;
     juce::Random random { 1234 };
     float lastAmount = -1.0f;

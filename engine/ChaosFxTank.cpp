@@ -56,12 +56,26 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
             copyOut (other.data.data(), other.mask, from + 1 - (uint32_t) len.secondDelays[1 - k], a + 1, n - 1);
             for (int i = 0; i < n; ++i)
                 b[i] = diffused[(size_t) (at + i)] + decays[i] * a[i];
+        }
 
-            // The modulated all-pass: a = its read, b = what it writes.
-            const View mod = view (modulated[k]);
-            const double* sweepK = sweep[k] + at;
+        // The modulated all-passes' reads, both halves as two lanes: a = the read.
+        {
+            const View mod0 = view (modulated[0]), mod1 = view (modulated[1]);
+            float* const a0 = tankA[0].data();
+            float* const a1 = tankA[1].data();
             for (int i = 0; i < n; ++i)
-                a[i] = mod.hermite (from + (uint32_t) i, sweepK[i]);
+            {
+                const Pair read = hermite (mod0, mod1, from + (uint32_t) i, sweep[0][at + i], sweep[1][at + i]);
+                a0[i] = read[0];
+                a1[i] = read[1];
+            }
+        }
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            // The modulated all-pass: a = its read, b = what it writes.
+            float* const a = tankA[k].data();
+            float* const b = tankB[k].data();
             float* const c = tankC[k].data();
             for (int i = 0; i < n; ++i)
             {
