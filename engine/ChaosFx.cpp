@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -356,12 +357,13 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             const double driftPart = 0.3 * drift;
             const Two wow { wobble.s[0], right[0] }, flutter { wobble.s[1], right[1] };
             const Two delays = (driftPart + wow) * wowNow + flutter * flutterNow + baseDelay;
-            delayLeftNow[(size_t) i] = std::max (4.0, delays[0]);
-            delayRightNow[(size_t) i] = std::max (4.0, delays[1]);
+            delayNow[2 * (size_t) i] = std::max (4.0, delays[0]);
+            delayNow[2 * (size_t) i + 1] = std::max (4.0, delays[1]);
             const Two sweep = Two { wobble.s[2], right[2] } * excursion + sweepBase;
-            sweepNow[(size_t) i] = sweep[0];
-            sweepRightNow[(size_t) i] = sweep[1];
+            std::memcpy (&sweepNow[2 * (size_t) i], &sweep, sizeof (sweep));
         }
+        split (delayNow.data(), delayWhole.data(), delayFraction.data(), 2 * m);
+        split (sweepNow.data(), sweepWhole.data(), sweepFraction.data(), 2 * m);
 
         // Tape delay: read both sides, then feed them back through the band,
         // the two sides as the two lanes of one pair.
@@ -384,7 +386,7 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                         hp = highPassFrom.towards (highPass, sf);
                         lp = lowPassFrom.towards (lowPass, sf);
                     }
-                    const Pair read = hermite (left, right, p, delayLeftNow[(size_t) i], delayRightNow[(size_t) i]);
+                    const Pair read = hermite (left, right, p, &delayWhole[2 * (size_t) i], &delayFraction[2 * (size_t) i]);
                     const Pair x = Pair { delayLeft[start + i], delayRight[start + i] } + fbNow * read;
                     const Pair y = lp.run (hp.run (x, h1, h2), l1, l2);
                     left.put (p, y[0]);

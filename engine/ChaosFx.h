@@ -90,20 +90,27 @@ private:
         [[nodiscard]] float back (uint32_t p, int samples) const noexcept { return d[(p - (uint32_t) samples) & mask]; }
         void put (uint32_t p, float v) const noexcept { d[p & mask] = v; }
     };
-    // Catmull-Rom between whole delays, read before the write at p, on two
-    // lines at once: the whole delays and positions apart, the polynomial in
-    // the two lanes.
-    [[gnu::always_inline]] static Pair hermite (const View& left, const View& right, uint32_t p,
-                                                double delayLeft, double delayRight) noexcept
+    // A delay as the whole samples and fraction a Catmull-Rom read between
+    // whole delays takes, for count delays at once.
+    [[gnu::always_inline]] static void split (const double* delays, int* whole, float* fraction, int count) noexcept
     {
-        int jl = (int) delayLeft;
-        if (jl < 3)
-            jl = 2;
-        int jr = (int) delayRight;
-        if (jr < 3)
-            jr = 2;
-        const Pair f { std::min (std::max ((float) (delayLeft - jl), 0.0f), 1.0f),
-                       std::min (std::max ((float) (delayRight - jr), 0.0f), 1.0f) };
+        for (int i = 0; i < count; ++i)
+        {
+            int j = (int) delays[i];
+            if (j < 3)
+                j = 2;
+            whole[i] = j;
+            fraction[i] = std::min (std::max ((float) (delays[i] - j), 0.0f), 1.0f);
+        }
+    }
+    // Catmull-Rom read before the write at p, on two lines at once: whole and
+    // fraction hold each side's split delay, the polynomial in the two lanes.
+    [[gnu::always_inline]] static Pair hermite (const View& left, const View& right, uint32_t p,
+                                                const int* whole, const float* fraction) noexcept
+    {
+        const int jl = whole[0], jr = whole[1];
+        Pair f;
+        std::memcpy (&f, fraction, sizeof (f));
         // The four samples around each read, oldest first: one run each
         // unless the line wraps inside it.
         const uint32_t fromLeft = (p - (uint32_t) (jl + 2)) & left.mask;
@@ -211,7 +218,11 @@ private:
     uint32_t position = 0; // where every line writes its next sample
     // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
     std::array<float, chunk> shape {}, echoSum {}, diffused {}, plateLeft {}, plateRight {};
-    std::array<double, chunk> delayLeftNow {}, delayRightNow {}, sweepNow {}, sweepRightNow {};
+    // Each sample's left and right echo delays and tank sweeps, side by side,
+    // and each split into its whole samples and fraction for the read.
+    std::array<double, 2 * chunk> delayNow {}, sweepNow {};
+    std::array<int, 2 * chunk> delayWhole {}, sweepWhole {};
+    std::array<float, 2 * chunk> delayFraction {}, sweepFraction {};
     std::array<float, chunk> decayNow {}, diffuserWrites {};
     std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {};
 

@@ -34,7 +34,6 @@ void copyIn (float* line, uint32_t mask, uint32_t at, const float* from, int n) 
 // runs of samples.
 VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayTo, float dampingCoeff) noexcept
 {
-    const std::array<const double*, 2> sweep { sweepNow.data(), sweepRightNow.data() };
     float* const decays = decayNow.data();
 
     for (int at = 0; at < m; at += len.tankPiece)
@@ -65,7 +64,8 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
             float* const a1 = tankA[1].data();
             for (int i = 0; i < n; ++i)
             {
-                const Pair read = hermite (mod0, mod1, from + (uint32_t) i, sweep[0][at + i], sweep[1][at + i]);
+                const Pair read = hermite (mod0, mod1, from + (uint32_t) i, &sweepWhole[2 * (size_t) (at + i)],
+                                           &sweepFraction[2 * (size_t) (at + i)]);
                 a0[i] = read[0];
                 a1[i] = read[1];
             }
