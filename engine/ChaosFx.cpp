@@ -112,11 +112,13 @@ void ChaosFx::prepare (double sampleRate)
     len.modulatedExcursion = scale * 16.0f;
     // The tank runs stage by stage over pieces no longer than its shortest
     // reach back into what it writes (the modulated all-pass's read at its
-    // lowest sweep, the decay all-pass and the delay that feeds the other
-    // half), so a piece reads only samples written before it starts.
+    // lowest sweep, the decay all-pass, the delay that feeds the other half,
+    // and short of the first delay, which the damping reads before the piece
+    // writes it), so a piece reads only samples written before it starts.
     const float lowestSweep = std::min (len.modulatedBase[0], len.modulatedBase[1]) - len.modulatedExcursion;
     len.tankPiece = std::clamp (std::min ({ (int) std::floor (lowestSweep) - 3, len.secondDelays[0], len.secondDelays[1],
-                                            len.decayAllpasses[0], len.decayAllpasses[1] }),
+                                            len.decayAllpasses[0], len.decayAllpasses[1],
+                                            len.firstDelays[0] - 1, len.firstDelays[1] - 1 }),
                                 1, chunk);
     for (size_t i = 0; i < tapLengths.size(); ++i)
         len.taps[i] = scaled (scale, tapLengths[i], 2);
@@ -331,30 +333,33 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
 
         // Where each echo read lands and where the tank's modulated
         // all-passes sweep to, ahead of the loops that read there; the
-        // oscillators advance side by side, the two sides as two lanes.
+        // oscillators advance side by side, the two sides as two lanes. The
+        // phases and the drift stay in locals: the random source's call would
+        // otherwise send them through memory on every sample.
+        double wowAt = wowPhase, flutterAt = flutterPhase, tankAt = tankPhase, driftAt = drift, heading = driftTarget;
         for (int i = 0; i < m; ++i)
         {
-            wowPhase += wowStep;
-            flutterPhase += flutterStep;
-            if (wowPhase > twoPi)
+            wowAt += wowStep;
+            flutterAt += flutterStep;
+            if (wowAt > twoPi)
             {
                 // Every wow cycle picks a new place for the drift to head.
-                wowPhase -= twoPi;
-                driftTarget = random.nextDouble() * 2.0 - 1.0;
+                wowAt -= twoPi;
+                heading = random.nextDouble() * 2.0 - 1.0;
             }
-            if (flutterPhase > twoPi)
-                flutterPhase -= twoPi;
-            drift += (driftTarget - drift) * driftStep;
-            tankPhase += tankStep;
-            if (tankPhase > twoPi)
-                tankPhase -= twoPi;
+            if (flutterAt > twoPi)
+                flutterAt -= twoPi;
+            driftAt += (heading - driftAt) * driftStep;
+            tankAt += tankStep;
+            if (tankAt > twoPi)
+                tankAt -= twoPi;
             wobble.advance();
             const Doubles right = wobble.s * rightCos + wobble.c * rightSin;
 
             const double s = shape[(size_t) i];
             const double wowNow = from.wow + (to.wow - from.wow) * s;
             const double flutterNow = from.flutter + (to.flutter - from.flutter) * s;
-            const double driftPart = 0.3 * drift;
+            const double driftPart = 0.3 * driftAt;
             const Two wow { wobble.s[0], right[0] }, flutter { wobble.s[1], right[1] };
             const Two delays = (driftPart + wow) * wowNow + flutter * flutterNow + baseDelay;
             delayNow[2 * (size_t) i] = std::max (4.0, delays[0]);
@@ -362,6 +367,11 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             const Two sweep = Two { wobble.s[2], right[2] } * excursion + sweepBase;
             std::memcpy (&sweepNow[2 * (size_t) i], &sweep, sizeof (sweep));
         }
+        wowPhase = wowAt;
+        flutterPhase = flutterAt;
+        tankPhase = tankAt;
+        drift = driftAt;
+        driftTarget = heading;
         split (delayNow.data(), delayWhole.data(), delayFraction.data(), 2 * m);
         split (sweepNow.data(), sweepWhole.data(), sweepFraction.data(), 2 * m);
 

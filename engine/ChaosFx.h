@@ -224,7 +224,7 @@ private:
     std::array<int, 2 * chunk> delayWhole {}, sweepWhole {};
     std::array<float, 2 * chunk> delayFraction {}, sweepFraction {};
     std::array<float, chunk> decayNow {}, diffuserWrites {};
-    std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {};
+    std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {}, tankD {};
 
     bool written = true; // something may be in the lines since they were last cleared
     // Samples written since the lines were last cleared (one per sample in every line).

@@ -28,8 +28,8 @@ void copyIn (float* line, uint32_t mask, uint32_t at, const float* from, int n) 
 // The plate's tank, stage by stage over pieces of len.tankPiece samples. Each
 // half is a modulated all-pass, a delay, damping, a decay all-pass and a
 // delay; each half hears the other's output of the sample before. Within a
-// piece no read reaches a sample the piece writes, except the damping's,
-// which runs in sample order; so the stages give the same values, in the same
+// piece no read reaches a sample the piece writes, and the dampings run in
+// sample order; so the stages give the same values, in the same
 // operations, as one sample after another would, in short loops over plain
 // runs of samples.
 VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayTo, float dampingCoeff) noexcept
@@ -57,18 +57,32 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
                 b[i] = diffused[(size_t) (at + i)] + decays[i] * a[i];
         }
 
-        // The modulated all-passes' reads, both halves as two lanes: a = the read.
+        // The modulated all-passes' reads (a), both halves as two lanes, and
+        // beside them the dampings (d) of what the first delays give: these
+        // read only samples written before the piece (a piece is shorter than
+        // either first delay), and each waits on its own sample before.
         {
             const View mod0 = view (modulated[0]), mod1 = view (modulated[1]);
+            const View first0 = view (firstDelay[0]), first1 = view (firstDelay[1]);
+            const int length0 = len.firstDelays[0], length1 = len.firstDelays[1];
             float* const a0 = tankA[0].data();
             float* const a1 = tankA[1].data();
+            float* const d0 = tankD[0].data();
+            float* const d1 = tankD[1].data();
+            float damp0 = damping[0], damp1 = damping[1];
             for (int i = 0; i < n; ++i)
             {
-                const Pair read = hermite (mod0, mod1, from + (uint32_t) i, &sweepWhole[2 * (size_t) (at + i)],
+                const uint32_t p = from + (uint32_t) i;
+                const Pair read = hermite (mod0, mod1, p, &sweepWhole[2 * (size_t) (at + i)],
                                            &sweepFraction[2 * (size_t) (at + i)]);
                 a0[i] = read[0];
                 a1[i] = read[1];
+                damp0 += (first0.back (p + 1, length0) - damp0) * dampingCoeff;
+                damp1 += (first1.back (p + 1, length1) - damp1) * dampingCoeff;
+                d0[i] = damp0;
+                d1[i] = damp1;
             }
+            damping = { damp0, damp1 };
         }
 
         for (size_t k = 0; k < 2; ++k)
@@ -85,31 +99,13 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
             }
             copyIn (modulated[k].data.data(), modulated[k].mask, from, b, n);
             copyIn (firstDelay[k].data.data(), firstDelay[k].mask, from, c, n);
-            copyOut (firstDelay[k].data.data(), firstDelay[k].mask, from + 1 - (uint32_t) len.firstDelays[k], a, n);
-        }
-
-        // The two dampings side by side: each waits on its own sample before.
-        {
-            const float* in0 = tankA[0].data();
-            const float* in1 = tankA[1].data();
-            float* out0 = tankB[0].data();
-            float* out1 = tankB[1].data();
-            float damp0 = damping[0], damp1 = damping[1];
-            for (int i = 0; i < n; ++i)
-            {
-                damp0 += (in0[i] - damp0) * dampingCoeff;
-                damp1 += (in1[i] - damp1) * dampingCoeff;
-                out0[i] = damp0;
-                out1[i] = damp1;
-            }
-            damping = { damp0, damp1 };
         }
 
         for (size_t k = 0; k < 2; ++k)
         {
             // The decay all-pass: a = its read, b = the damped signal, then what it writes.
             float* const a = tankA[k].data();
-            float* const b = tankB[k].data();
+            float* const b = tankD[k].data();
             float* const c = tankC[k].data();
             copyOut (decayAllpass[k].data.data(), decayAllpass[k].mask, from - (uint32_t) len.decayAllpasses[k], a, n);
             for (int i = 0; i < n; ++i)
