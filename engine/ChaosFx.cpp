@@ -376,10 +376,15 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
         split (sweepNow.data(), sweepWhole.data(), sweepFraction.data(), 2 * m);
 
         // Tape delay: read both sides, then feed them back through the band,
-        // the two sides as the two lanes of one pair.
+        // the two sides as the two lanes of one pair; beside it the plate's
+        // input, band-limited and predelayed (each waits only on its own
+        // sample before), then diffused stage by stage.
         {
             const View left = view (echo[0]), right = view (echo[1]);
+            const View pre = view (predelay);
+            const int preLength = len.predelay;
             Pair h1 = highState[0], h2 = highState[1], l1 = lowState[0], l2 = lowState[1];
+            float low = inputLow, low200 = inputLow200;
             // Once with the band gliding, once with it still (its
             // coefficients then stay in registers).
             const auto echoes = [&] (auto glides) noexcept __attribute__ ((always_inline))
@@ -404,7 +409,12 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                     const Pair wet = gainNow * read;
                     outLeft[start + i] += wet[0];
                     outRight[start + i] += wet[1];
-                    echoSum[(size_t) i] = (read[0] + read[1]) * into;
+
+                    const float heard = (reverbLeft[start + i] + reverbRight[start + i]) * 0.5f + (read[0] + read[1]) * into;
+                    low += (heard - low) * inputLowCoeff;
+                    low200 += (low - low200) * inputHighCoeff;
+                    pre.put (p, low - low200);
+                    diffused[(size_t) i] = pre.back (p + 1, preLength);
                 }
             };
             if (bandGlides)
@@ -413,23 +423,6 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
                 echoes (std::false_type {});
             highState = { h1, h2 };
             lowState = { l1, l2 };
-        }
-
-        // Plate input: band-limited and predelayed sample by sample, then
-        // diffused stage by stage.
-        {
-            const View pre = view (predelay);
-            const int preLength = len.predelay;
-            float low = inputLow, low200 = inputLow200;
-            for (int i = 0; i < m; ++i)
-            {
-                const uint32_t p = position + (uint32_t) i;
-                const float x = (reverbLeft[start + i] + reverbRight[start + i]) * 0.5f + echoSum[(size_t) i];
-                low += (x - low) * inputLowCoeff;
-                low200 += (low - low200) * inputHighCoeff;
-                pre.put (p, low - low200);
-                diffused[(size_t) i] = pre.back (p + 1, preLength);
-            }
             inputLow = low;
             inputLow200 = low200;
             runDiffusers (m);

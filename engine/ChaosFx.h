@@ -217,7 +217,7 @@ private:
 
     uint32_t position = 0; // where every line writes its next sample
     // Per-chunk scratch: the glide, the wobbling delays, what the plate hears.
-    std::array<float, chunk> shape {}, echoSum {}, diffused {}, plateLeft {}, plateRight {};
+    std::array<float, chunk> shape {}, diffused {}, plateLeft {}, plateRight {};
     // Each sample's left and right echo delays and tank sweeps, side by side,
     // and each split into its whole samples and fraction for the read.
     std::array<double, 2 * chunk> delayNow {}, sweepNow {};
