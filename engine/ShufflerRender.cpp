@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The renderer's step logic: which step the position is in, which slice and
 // hit sound there, and when voices start, go on or stop. Flavoured steps are
@@ -13,6 +14,12 @@
 // ShufflerVoice.cpp.
 
 using namespace ShufflerTime;
+
+namespace
+{
+using Floats = float __attribute__ ((vector_size (16)));
+using Ints = int __attribute__ ((vector_size (16)));
+} // namespace
 
 
 bool Shuffler::swingOn() const noexcept
@@ -170,13 +177,17 @@ void Shuffler::mixOut (Pass& pass, juce::AudioBuffer<float>& out, int first, int
     const auto sounds = [&sends] (int k)
     { return sends[0][k] != 0.0f || sends[1][k] != 0.0f || sends[2][k] != 0.0f || sends[3][k] != 0.0f; };
 
+    // Four samples at a time up to the first four that hold a send (a NaN
+    // counts, as it does sample by sample).
     int firstSend = 0;
-    for (; firstSend + 8 <= count; firstSend += 8)
+    for (; firstSend + 4 <= count; firstSend += 4)
     {
-        int any = 0;
-        for (int j = firstSend; j < firstSend + 8; ++j)
-            any |= (sends[0][j] != 0.0f) | (sends[1][j] != 0.0f) | (sends[2][j] != 0.0f) | (sends[3][j] != 0.0f);
-        if (any != 0)
+        Floats x[4];
+        for (int c = 0; c < 4; ++c)
+            std::memcpy (&x[c], sends[c] + firstSend, sizeof (Floats));
+        const Floats zero {};
+        const Ints any = (x[0] != zero) | (x[1] != zero) | (x[2] != zero) | (x[3] != zero);
+        if ((any[0] | any[1] | any[2] | any[3]) != 0)
             break;
     }
     while (firstSend < count && ! sounds (firstSend))
