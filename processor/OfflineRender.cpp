@@ -4,6 +4,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -214,8 +215,13 @@ VantorikProcessor::RenderedPattern VantorikProcessor::renderPatternAudio (const 
     if (amount > 0.0f)
         driveStage.process (work, work.getNumSamples(), amount);
 
-    RenderedPattern rendered { juce::AudioBuffer<float> (2, kept), tempo, rate, source, fillEvery > 0 };
+    // The kept run moves to the front of the work buffer, which then ends
+    // after it: no second buffer of the whole length.
     for (int ch = 0; ch < 2; ++ch)
-        rendered.audio.copyFrom (ch, 0, work, ch, latency + kept, kept);
-    return rendered;
+    {
+        auto* samples = work.getWritePointer (ch);
+        std::memmove (samples, samples + latency + kept, (size_t) kept * sizeof (float));
+    }
+    work.setSize (2, kept, true, false, true);
+    return { std::move (work), tempo, rate, source, fillEvery > 0 };
 }
