@@ -211,6 +211,9 @@ private:
     void flushSends (juce::AudioBuffer<float>& out, double delaySamples) noexcept;
 
     int sendFirst = 0;          // output index of the first sample in sendBlock
+    int echoSlices = -1;        // the map shape echoTime was worked out for
+    double echoLength = -1.0;
+    double echoTime = 0.0;
     double previousBeat = -1.0; // w of the last rendered sample, to notice a wrap
 
     void rollJumps (const RollContext&) noexcept;

@@ -117,7 +117,14 @@ void Shuffler::render (juce::AudioBuffer<float>& out, int start, int count, doub
     count = std::clamp (count, 0, std::max (0, out.getNumSamples() - start));
     if (channels > 0 && count > 0 && start >= 0)
     {
-        const double delaySamples = echoBeats (map) / beatsPerSample;
+        // The echo time follows from the map's length and slice count alone.
+        if (map.slices() != echoSlices || map.lengthBeats != echoLength)
+        {
+            echoSlices = map.slices();
+            echoLength = map.lengthBeats;
+            echoTime = echoBeats (map);
+        }
+        const double delaySamples = echoTime / beatsPerSample;
 
         for (int done = 0; done < count; done += Pass::block)
         {
