@@ -298,6 +298,20 @@ int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
     const int begin = k;
     double previous = previousBeat;
     double x = p;
+    if (plain && ! swung)
+    {
+        // The common case, with its tests alone.
+        for (; k < count; ++k)
+        {
+            const double w = std::min (x, limit);
+            if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9 || ! (w - stepFrom + layoutFrom < nextHit))
+                break;
+            previous = w;
+            x += bps;
+            if (x >= length)
+                x -= length;
+        }
+    }
     for (; k < count; ++k)
     {
         double w = swung ? unswing (x, swingNow, unit) : x;
