@@ -387,7 +387,7 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
             float low = inputLow, low200 = inputLow200;
             // Once with the band gliding, once with it still (its
             // coefficients then stay in registers).
-            const auto echoes = [&] (auto glides) noexcept __attribute__ ((always_inline))
+            const auto echoes = [&] (auto glides) __attribute__ ((always_inline))
             {
                 Biquad hp = highPass, lp = lowPass;
                 for (int i = 0; i < m; ++i)
