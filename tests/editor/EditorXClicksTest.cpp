@@ -45,11 +45,11 @@ TEST (EditorXClicks, ThruCaptureAdvancedAndCutFromRealXEvents)
         ASSERT_TRUE (testing_support::pumpUntil ([&] { return editor.isShowing() && editor.getPeer() != nullptr; }));
         testing_support::pumpUntil ([] { return false; }, 300); // let the window map
 
-        // The test programs share one X server, so a window another test
-        // process maps later can lie over this one and take the click. The
-        // window is raised before every click, and a click that changed
-        // nothing within two seconds (it went to another window) is sent
-        // again; a click that landed acts within milliseconds.
+        // ctest runs this on an X server of its own; on a shared one a
+        // window another process maps later can lie over this one and take
+        // the click. So the window is raised before every click, and a click
+        // that changed nothing within two seconds (it went to another window)
+        // is sent again; a click that landed acts within milliseconds.
         auto click = [&] (juce::Component& c, const std::function<bool()>& done)
         {
             for (int attempt = 0; attempt < 4; ++attempt)
