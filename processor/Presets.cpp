@@ -48,6 +48,17 @@ bool copySample (const juce::File& source, const juce::File& place)
     temp.deleteFile();
     return false;
 }
+
+// Text between elements means nothing to the state, and JUCE's one-line
+// writer, which copyXmlToBinary uses, breaks a long line of attributes with
+// a null line break after it (undefined behaviour, a crash). A preset file
+// from anywhere can hold such text.
+void dropText (juce::XmlElement& element)
+{
+    element.deleteAllTextElements();
+    for (auto* child : element.getChildIterator())
+        dropText (*child);
+}
 } // namespace
 
 juce::File VantorikProcessor::presetFolder() const
@@ -154,6 +165,7 @@ void VantorikProcessor::loadPreset (const juce::File& folder)
         const auto keptWithTrack = mixWithTrack.load();
         const auto keptPinned = mixWithPinned.load();
 
+        dropText (*xml);
         juce::MemoryBlock blob;
         copyXmlToBinary (*xml, blob);
         setStateInformation (blob.getData(), (int) blob.getSize());

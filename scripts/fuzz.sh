@@ -16,7 +16,7 @@ cmake --build "$build" -j"$jobs" --target fuzz_all
 bad=tests/data/bad-files
 declare -A saved=(
     [loop_wav]="$bad/loop-channel-mask.wav" [loop_aiff]="$bad/loop-hang.aiff"
-    [preset]="$bad/preset-crash.vantorik $bad/preset-hang.vantorik"
+    [preset]="$bad/preset-crash.vantorik $bad/preset-hang.vantorik $bad/preset-text-before-child.vantorik"
     [settings]="$bad/settings-overflow.settings $bad/settings-hang.settings"
     [json_text]="$bad/update-feed-overflow.json"
     [loop_mp3]="tests/data/mp3/clicks-44k-stereo.mp3 tests/data/mp3/clicks-22k-mono.mp3 $bad/loop-intensity-stereo.mp3"

@@ -84,6 +84,17 @@ TEST_F (BadFiles, AnUnreadablePresetChangesNothingIsKeptAsideAndSavingThereWorks
     }
 }
 
+TEST_F (BadFiles, APresetWithTextBeforeALongElementLoads)
+{
+    VantorikProcessor p (false);
+    const auto folder = VantorikProcessor::presetFolderForTests.getChildFile ("Texted");
+    folder.createDirectory();
+    ASSERT_TRUE (badFile ("preset-text-before-child.vantorik").copyFileTo (VantorikProcessor::presetFile (folder)));
+    p.loadPreset (folder);
+    EXPECT_EQ (p.currentPreset, folder);
+    EXPECT_EQ (p.savePresetTo (folder), "");
+}
+
 TEST_F (BadFiles, BrokenLoopFilesAndPipesAreRefusedAtOnce)
 {
     for (const auto* name : { "loop-hang.aiff", "loop-channel-mask.wav", "loop-intensity-stereo.mp3" })
