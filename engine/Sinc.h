@@ -32,8 +32,10 @@ public:
 
     std::array<float, points> table {};
     // Entry i and the step to entry i + 1 side by side (for i = 0..2048), so
-    // that one load fetches both ends of an interpolation.
-    std::array<float, 2 * (points - 1)> pairs {};
+    // that one load fetches both ends of an interpolation; then a pair of
+    // zeros, which interpolates to +0 at any finite fraction.
+    static constexpr int zeroPair = points - 1;
+    std::array<float, 2 * points> pairs {};
 
     // The entries a kernel of one zero crossing per tap reads: its taps sit a
     // whole crossing apart, so they read entries c, c + 128, c + 256, ... of

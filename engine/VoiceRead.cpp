@@ -41,6 +41,8 @@ VANTORIK_INLINE void widen (Doubles& d, const Source& p) noexcept
 
 // What the kernel's shape takes from the speed alone: its half width h and
 // the step between table positions of neighbouring taps.
+constexpr int maxTaps = 2 * 80;
+
 struct Shape
 {
     explicit Shape (double r) noexcept
@@ -49,10 +51,14 @@ struct Shape
           // so the scaling rounds exactly as y itself did).
           step ((1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r * Dsp::Sinc::perCrossing)
     {
+        for (int j = 0; j < 2 * h + 4; ++j)
+            offsets[j] = (double) (j + 1 - h);
     }
 
     int h;
     double step;
+    // Tap j's n - floor(x), for the taps and the lanes past the last one.
+    alignas (32) double offsets[maxTaps + 4];
     // Whether a tap h - 1 away lies short of the table's end: then so does
     // every tap but the outermost two (the product rounds monotonically).
     bool innerInside = (double) (h - 1) * step < (double) (Dsp::Sinc::crossings * Dsp::Sinc::perCrossing);
@@ -134,61 +140,79 @@ VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double 
     }
     else
     {
-        const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {}, ends = (double) end - Doubles {};
-        const Ints lastEntry = end - Ints {};
-        const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
-        // The weights of the four taps from j on; at the edges of the kernel
-        // the table positions may reach its end, whose weights are 0.
-        const auto group = [&] (Doubles& w, int j, auto edge) noexcept
+        // First every tap's table entry and interpolation fraction, then the
+        // weights: the table reads then take their entries from memory, and
+        // a tap's long way from its distance to its weight does not hold up
+        // the next one's.
+        alignas (16) unsigned entries[maxTaps + 4];
+        alignas (16) float fractions[maxTaps + 4];
         {
-            const Doubles offsets = (double) (j + 1 - h) + Doubles { 0.0, 1.0, 2.0, 3.0 }; // n - floor(x)
-            const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
-            const Doubles scaled = distance * steps;
-            Ints i = __builtin_convertvector (scaled, Ints);
-            if constexpr (decltype (edge)::value)
-                i = i > lastEntry ? lastEntry : i;
-            const Floats f = __builtin_convertvector (scaled - __builtin_convertvector (i, Doubles), Floats);
-            // Each entry's value and step in one 8-byte load (entries are never
-            // negative), the values and the steps then picked out of the pairs.
+            const Doubles fracs = frac - Doubles {}, steps = shape.step - Doubles {};
+            const Ints lastEntry = end - Ints {}, nothing = Dsp::Sinc::zeroPair - Ints {};
+            const Masks noSign = 0x7FFFFFFFFFFFFFFFll - Masks {};
+            // The four taps from j on; at the edges of the kernel the table
+            // positions may reach its end, whose weights are 0: those taps
+            // read the zero pair instead.
+            const auto locate = [&] (int j, auto edge) noexcept
+            {
+                Doubles offsets;
+                loadLanes (offsets, shape.offsets + j);
+                const Doubles distance = (Doubles) ((Masks) (offsets - fracs) & noSign);
+                const Doubles scaled = distance * steps;
+                Ints i = __builtin_convertvector (scaled, Ints);
+                Ints entry = i;
+                if constexpr (decltype (edge)::value)
+                {
+                    entry = i < lastEntry ? i : nothing;
+                    i = i > lastEntry ? lastEntry : i;
+                }
+                Doubles truncated;
+                widen (truncated, i);
+                const Floats f = __builtin_convertvector (scaled - truncated, Floats);
+                std::memcpy (entries + j, &entry, sizeof entry);
+                std::memcpy (fractions + j, &f, sizeof f);
+            };
+            constexpr std::true_type atEdge;
+            constexpr std::false_type within;
+            // Only the first tap and the last can be further than h - 1 from
+            // the read position, so where a tap h - 1 away stays short of the
+            // end only their groups can reach it.
+            locate (0, atEdge);
+            int j = 4;
+            if (shape.innerInside)
+                for (; j + 4 < taps; j += 4)
+                    locate (j, within);
+            for (; j < taps; j += 4)
+                locate (j, atEdge);
+        }
+        // The weights of the four taps from j on. Each entry's value and step
+        // come in one 8-byte load, then are picked out of the pairs.
+        const auto weigh = [&] (Doubles& w, int j) noexcept
+        {
             Pair p0, p1, p2, p3;
-            loadLanes (p0, pairs + 2 * (unsigned) i[0]);
-            loadLanes (p1, pairs + 2 * (unsigned) i[1]);
-            loadLanes (p2, pairs + 2 * (unsigned) i[2]);
-            loadLanes (p3, pairs + 2 * (unsigned) i[3]);
+            loadLanes (p0, pairs + 2 * (size_t) entries[j]);
+            loadLanes (p1, pairs + 2 * (size_t) entries[j + 1]);
+            loadLanes (p2, pairs + 2 * (size_t) entries[j + 2]);
+            loadLanes (p3, pairs + 2 * (size_t) entries[j + 3]);
             const Floats low = __builtin_shufflevector (p0, p1, 0, 1, 2, 3);
             const Floats high = __builtin_shufflevector (p2, p3, 0, 1, 2, 3);
             const Floats value = __builtin_shufflevector (low, high, 0, 2, 4, 6);
             const Floats slope = __builtin_shufflevector (low, high, 1, 3, 5, 7);
+            Floats f;
+            loadLanes (f, fractions + j);
             widen (w, value + f * slope);
-            if constexpr (decltype (edge)::value)
-                w = (Doubles) ((Masks) w & (Masks) (scaled < ends));
         };
-        constexpr std::true_type atEdge;
-        constexpr std::false_type within;
         int j = 0;
-        if (shape.innerInside)
-        {
-            // Only the first tap and the last are further than h - 1 from
-            // the read position, so only their groups can reach the end.
-            Doubles w;
-            group (w, 0, atEdge);
-            take (w, 0);
-            for (j = 4; j + 4 < taps; j += 4)
-            {
-                group (w, j, within);
-                take (w, j);
-            }
-        }
         for (; j + 4 <= taps; j += 4)
         {
             Doubles w;
-            group (w, j, atEdge);
+            weigh (w, j);
             take (w, j);
         }
         if (j < taps) // taps is even: two are left for sums 0 and 1
         {
             Doubles w;
-            group (w, j, atEdge);
+            weigh (w, j);
             std::memcpy (weights + j, &w, 2 * sizeof (double));
             sums += Doubles { w[0], w[1], 0.0, 0.0 };
             if constexpr (apply)
