@@ -57,6 +57,9 @@ struct Shape
 
     int h;
     double step;
+    // Asked for once per run: the table lives in another unit, and a call
+    // per sample would also save and restore the vector registers around it.
+    const Dsp::Sinc& sinc = Dsp::Sinc::get();
     // Tap j's n - floor(x), for the taps and the lanes past the last one.
     alignas (32) double offsets[maxTaps + 4];
     // Whether a tap h - 1 away lies short of the table's end: then so does
@@ -88,7 +91,7 @@ template <bool apply>
 VANTORIK_INLINE void buildKernel (Shuffler::Kernel& kernel, double frac, double r, const Shape& shape,
                                   const float* left, const float* right, double& outLeft, double& outRight) noexcept
 {
-    const Dsp::Sinc& sinc = Dsp::Sinc::get();
+    const Dsp::Sinc& sinc = shape.sinc;
     const float* pairs = sinc.pairs.data();
     const int h = shape.h;
     constexpr int end = Dsp::Sinc::crossings * Dsp::Sinc::perCrossing;
