@@ -72,6 +72,13 @@ juce::File Log::file()
         .getChildFile (name + ".log");
 }
 
+void Log::setName (const juce::String& newName)
+{
+    const juce::ScopedLock hold (logLock());
+    if (name != newName)
+        name = newName;
+}
+
 void Log::write (const juce::String& text)
 {
     const juce::ScopedLock hold (logLock());

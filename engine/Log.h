@@ -8,14 +8,19 @@
 //
 // Threads: write() may be called from any thread except the audio thread; it
 // holds one process-wide lock for the whole call, so two plug-in instances in
-// one process never interleave or trim under each other. file(), fmt() and
-// reading name take no lock.
+// one process never interleave or trim under each other. file() and fmt()
+// take no lock; setName() takes the write lock.
 struct Log
 {
     // "VANTORIK", or "VANTORIK LITE" once a LITE processor has set it in its
     // constructor (before its first line). It names the file, so the two
-    // editions keep separate logs side by side.
+    // editions keep separate logs side by side. Set it with setName().
     static juce::String name;
+
+    // Sets name under the lock write() holds, and only when it changes: an
+    // instance opening while another one's timer logs never rewrites the
+    // string that thread is reading.
+    static void setName (const juce::String& newName);
 
     // When set (non-empty path), file() returns it instead of the real log.
     // Only tests set it, so that no test ever writes into the user's log.

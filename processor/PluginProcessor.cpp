@@ -35,7 +35,7 @@ VantorikProcessor::VantorikProcessor (bool liteEdition)
 
     if (lite)
     {
-        Log::name = "VANTORIK LITE";
+        Log::setName ("VANTORIK LITE");
         liteFolders = true;
         captureBars = 2;
         mixWithPinned = true;

@@ -1,6 +1,9 @@
 #include "processor/HiddenSettings.h"
 #include "tests/processor/ProcessorFixture.h"
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using Set = juce::AudioChannelSet;
@@ -129,6 +132,39 @@ TEST_F (ProcessorCore, LiteEditionStartsArmedWithItsOwnValues)
     const auto lines = logLines();
     ASSERT_EQ (lines.size(), 1);
     EXPECT_EQ (lines[0].substring (19), "  ---- VANTORIK LITE 1.0.0 opened");
+}
+
+// A LITE instance opening while another instance's timer thread logs: the
+// name that thread reads is set under the log's lock, once. ThreadSanitizer
+// reports the unguarded form here.
+TEST_F (ProcessorCore, LiteInstancesOpenWhileAnotherThreadLogs)
+{
+    Log::fileForTests = juce::File(); // the private HOME's log, named by Log::name
+    std::atomic<int> written { 0 };
+    std::atomic<bool> done { false };
+    std::thread logger ([&]
+    {
+        while (! done.load (std::memory_order_relaxed))
+        {
+            Log::write ("tick");
+            // Relaxed, so waiting on it orders nothing between the threads.
+            written.fetch_add (1, std::memory_order_relaxed);
+        }
+    });
+    while (written.load (std::memory_order_relaxed) < 3)
+        std::this_thread::yield();
+
+    {
+        VantorikProcessor first (true);
+        VantorikProcessor second (true);
+        EXPECT_EQ (Log::name, "VANTORIK LITE");
+    }
+    done.store (true, std::memory_order_relaxed);
+    logger.join();
+
+    const auto liteLog = Log::file().loadFileAsString();
+    EXPECT_EQ (Log::file().getFileName(), "VANTORIK LITE.log");
+    EXPECT_TRUE (liteLog.contains ("---- VANTORIK LITE 1.0.0 opened")) << liteLog.substring (0, 400);
 }
 
 TEST_F (ProcessorCore, DriveAmountGrowsOverTheTopOfChaos)
