@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+
 namespace
 {
 juce::AudioBuffer<float> ramp (int channels, int samples)
@@ -91,4 +95,77 @@ TEST (WavWriter, FailsWithoutLeavingAFile)
     EXPECT_FALSE (writeWav (taken, buffer, 48000.0));
     EXPECT_EQ (taken.loadFileAsString(), "keep me");
     EXPECT_FALSE (writeWav (dir.file ("empty.wav"), juce::AudioBuffer<float>(), 48000.0));
+}
+
+namespace
+{
+// Values where a conversion to 24 bits can go wrong: the clip points, signed
+// zeros, NaNs with payloads, infinities, denormals, ties at the 24-bit and the
+// 32-bit step, then random values and random bit patterns.
+float awkward (int i, juce::Random& random)
+{
+    const auto bits = [] (juce::uint32 b)
+    {
+        float f;
+        std::memcpy (&f, &b, sizeof (f));
+        return f;
+    };
+    const float table[] = { 0.0f, -0.0f, 1.0f, -1.0f, 1.5f, -2.0f, std::nextafter (1.0f, 0.0f),
+                            std::nextafter (-1.0f, 0.0f), std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                            bits (0x7fc00007u), bits (0xffc00005u), bits (0x7f800001u), bits (0xff800003u),
+                            std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(), -1.0e-40f,
+                            0x1.0p-24f, -0x1.0p-24f, 0x3.0p-24f, -0x5.0p-24f, 0x1.0p-23f + 0x1.0p-24f,
+                            (float) (0.5 / 2147483647.0), (float) (-1.5 / 2147483647.0), (float) (2.5 / 2147483647.0),
+                            0.999999f, -0.999999f, 1.0e-7f };
+    constexpr int count = (int) (sizeof (table) / sizeof (table[0]));
+    if (i % 3 == 0 && i / 3 < 4 * count)
+        return table[(i / 3) % count];
+    if (i % 7 == 1)
+        return bits ((juce::uint32) random.nextInt());
+    return (random.nextFloat() * 2.0f - 1.0f) * (i % 5 == 0 ? 1.2f : 1.0f);
+}
+} // namespace
+
+// The file is byte for byte the one JUCE's own writer makes of the same buffer,
+// header, padding and every sample.
+TEST (WavWriter, WritesTheBytesOfJucesWriter)
+{
+    testing_support::TempFolder dir;
+    struct Case
+    {
+        int channels, frames;
+        double rate;
+    };
+    const Case cases[] = { { 1, 0, 48000.0 },    { 1, 1, 48000.0 },     { 1, 3, 44100.0 },  { 2, 1, 22050.0 },
+                           { 2, 8191, 48000.0 }, { 2, 8193, 96000.0 },  { 1, 20001, 32000.0 }, { 2, 40000, 88200.0 },
+                           { 3, 5, 48000.0 },    { 6, 1001, 44100.0 } };
+    juce::Random random (29);
+    int index = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.channels << " channels, " << c.frames << " frames at " << c.rate);
+        juce::AudioBuffer<float> buffer (c.channels, c.frames);
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < c.frames; ++i)
+                buffer.setSample (ch, i, awkward (i + ch, random));
+
+        const auto ours = dir.file ("ours" + juce::String (index) + ".wav");
+        ASSERT_TRUE (writeWav (ours, buffer, c.rate));
+
+        const auto theirs = dir.file ("theirs" + juce::String (index++) + ".wav");
+        {
+            juce::WavAudioFormat wav;
+            auto* stream = new juce::FileOutputStream (theirs);
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                wav.createWriterFor (stream, c.rate, (unsigned int) c.channels, 24, {}, 0));
+            ASSERT_NE (writer, nullptr);
+            ASSERT_TRUE (writer->writeFromAudioSampleBuffer (buffer, 0, c.frames));
+        }
+        juce::MemoryBlock a, b;
+        ASSERT_TRUE (ours.loadFileAsData (a));
+        ASSERT_TRUE (theirs.loadFileAsData (b));
+        ASSERT_EQ (a.getSize(), b.getSize());
+        EXPECT_TRUE (a == b);
+    }
 }
