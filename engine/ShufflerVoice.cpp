@@ -216,24 +216,22 @@ void Shuffler::voiceRun (Voice& v, Kernel& kernel, Pass& pass, int from, int to)
     float yLeft[Pass::block], yRight[Pass::block];
     VoiceRead::readRun (kernel, pass.left, pass.right, length, positions, count, std::abs (mix.rate), yLeft, yRight);
 
-    // The filter runs through each channel on its own; the mix after it has
-    // no state and goes over the run in one sweep per channel.
+    // The filter takes both channels in one pass: each sample waits on the
+    // one before it, and the two channels' chains overlap. The mix after it
+    // has no state and goes over the run in one sweep per channel.
     float state[4];
     std::copy (std::begin (mix.state), std::end (mix.state), state);
     float* const ys[2] = { yLeft, yRight };
     if (mix.filtered)
-        for (int c = 0; c < 2; ++c)
-        {
-            float* const y = ys[c];
-            for (int k = 0; k < count; ++k)
+        for (int k = 0; k < count; ++k)
+            for (int c = 0; c < 2; ++c)
             {
-                const float in = y[k];
+                const float in = ys[c][k];
                 const float out = mix.b0 * in + state[c];
                 state[c] = mix.coeffs[0] * in - mix.coeffs[2] * out + state[2 + c];
                 state[2 + c] = mix.coeffs[1] * in - mix.coeffs[3] * out;
-                y[k] = out;
+                ys[c][k] = out;
             }
-        }
 
     const float pans[2] = { mix.gainLeft, mix.gainRight };
     for (int c = 0; c < 2; ++c)
