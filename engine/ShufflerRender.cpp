@@ -298,18 +298,59 @@ int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
     const int begin = k;
     double previous = previousBeat;
     double x = p;
-    if (plain && ! swung)
+    if (! swung)
     {
-        // The common case, with its tests alone.
+        // Past a sample that passes, the position only goes up until it
+        // wraps, and every test is one the position passes up to a bound:
+        // below the step's end, and below the next hit (its beat in the
+        // layout grows with the position) or the next stutter piece. Up to
+        // that bound only the position moves on.
+        double bound = limit;
+        const auto lower = [&bound] (double b)
+        {
+            if (! (b >= bound))
+                bound = b;
+        };
+        lower (std::nextafter (stepTo, -noHit));
+        if (plain)
+        {
+            double top = nextHit - layoutFrom + stepFrom;
+            for (int tries = 0; tries < 8 && ! (top - stepFrom + layoutFrom < nextHit); ++tries)
+                top = std::nextafter (top, -noHit);
+            lower (top - stepFrom + layoutFrom < nextHit ? top : -noHit);
+        }
+        if (stuttering)
+            lower (std::nextafter (nextPiece, -noHit));
+        if (! (bound == bound))
+            bound = -noHit;
+
         for (; k < count; ++k)
         {
             const double w = std::min (x, limit);
-            if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9 || ! (w - stepFrom + layoutFrom < nextHit))
+            if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9)
+                break;
+            if (plain && ! (w - stepFrom + layoutFrom < nextHit))
+                break;
+            if (stuttering && w >= nextPiece)
                 break;
             previous = w;
             x += bps;
             if (x >= length)
+            {
                 x -= length;
+                continue;
+            }
+            while (k + 1 < count && x <= bound)
+            {
+                ++k;
+                previous = x;
+                x += bps;
+                if (x >= length)
+                {
+                    x -= length;
+                    break;
+                }
+            }
         }
     }
     for (; k < count; ++k)
