@@ -378,7 +378,19 @@ VANTORIK_WIDE_CLONES void ChaosFx::process (const float* reverbLeft, const float
         // Tape delay: read both sides, then feed them back through the band,
         // the two sides as the two lanes of one pair; beside it the plate's
         // input, band-limited and predelayed (each waits only on its own
-        // sample before), then diffused stage by stage.
+        // sample before), then diffused stage by stage. Staged when no read
+        // reaches what the chunk writes; otherwise (an echo shorter than a
+        // chunk) one sample after another.
+        if (readsPrecedeWrites (m))
+        {
+            const EchoChunk c { reverbLeft + start, reverbRight + start, delayLeft + start, delayRight + start,
+                                outLeft + start, outRight + start,
+                                from.feedback, to.feedback - from.feedback, from.delayGain, to.delayGain - from.delayGain,
+                                into, inputLowCoeff, inputHighCoeff };
+            runStagedEchoes (c, m, bandGlides);
+            runDiffusers (m);
+        }
+        else
         {
             const View left = view (echo[0]), right = view (echo[1]);
             const View pre = view (predelay);

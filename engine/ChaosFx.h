@@ -32,7 +32,8 @@ public:
     // from the same seed, so every reset is followed by the same wobble.
     void reset() noexcept;
 
-    // Adds the wet signal of n samples of sends into outLeft and outRight.
+    // Adds the wet signal of n samples of sends into outLeft and outRight
+    // (which overlap neither each other nor the sends).
     // echoTime and echoSpan are in samples (the renderer passes one grid step
     // for both). Never fails; n < 1 only refreshes the echo band filter.
     void process (const float* reverbLeft, const float* reverbRight,
@@ -81,6 +82,9 @@ private:
     // The left and right of a stereo sample, worked as two lanes.
     using Pair = float __attribute__ ((vector_size (8)));
     using Floats = float __attribute__ ((vector_size (16)));
+    // Four filters of one chain side by side: both sides' high-pass of one
+    // sample and both sides' low-pass of the sample before it.
+    using Quad = float __attribute__ ((vector_size (16)));
 
     struct View
     {
@@ -126,13 +130,16 @@ private:
             l = Floats { left.back (p, jl + 2), left.back (p, jl + 1), left.back (p, jl), left.back (p, jl - 1) };
             r = Floats { right.back (p, jr + 2), right.back (p, jr + 1), right.back (p, jr), right.back (p, jr - 1) };
         }
-        const Pair ym1 = __builtin_shufflevector (l, r, 3, 7);
-        const Pair y0 = __builtin_shufflevector (l, r, 2, 6);
-        const Pair y1 = __builtin_shufflevector (l, r, 1, 5);
-        const Pair y2 = __builtin_shufflevector (l, r, 0, 4);
-        const Pair c1 = 0.5f * (y1 - ym1);
-        const Pair c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
-        const Pair c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
+        return catmullRom (__builtin_shufflevector (l, r, 3, 7), __builtin_shufflevector (l, r, 2, 6),
+                           __builtin_shufflevector (l, r, 1, 5), __builtin_shufflevector (l, r, 0, 4), f);
+    }
+    // The Catmull-Rom polynomial through y0 (at 0) and y1 (at 1), lane by lane.
+    template <typename Lanes>
+    [[gnu::always_inline]] static Lanes catmullRom (Lanes ym1, Lanes y0, Lanes y1, Lanes y2, Lanes f) noexcept
+    {
+        const Lanes c1 = 0.5f * (y1 - ym1);
+        const Lanes c2 = ym1 - 2.5f * y0 + 2.0f * y1 - 0.5f * y2;
+        const Lanes c3 = 0.5f * (y2 - ym1) + 1.5f * (y0 - y1);
         return ((c3 * f + c2) * f + c1) * f + y0;
     }
     static View view (Line& line) noexcept { return { line.data.data(), line.mask }; }
@@ -170,6 +177,26 @@ private:
     // `diffused` from position, one after another.
     void runDiffusers (int m) noexcept;
     void settle (float a, double echoTime, double echoSpan) noexcept;
+
+    // One chunk of the sends, at its first sample, with the glides of the
+    // echo's feedback and level over the block.
+    struct EchoChunk
+    {
+        const float* reverbLeft;
+        const float* reverbRight;
+        const float* delayLeft;
+        const float* delayRight;
+        float* outLeft;
+        float* outRight;
+        float feedbackFrom, feedbackMove, gainFrom, gainMove, into, lowCoeff, highCoeff;
+    };
+    // Whether every echo read of the m samples from position lies before the
+    // chunk's first write (and not so far back that it comes round to it).
+    [[nodiscard]] bool readsPrecedeWrites (int m) const noexcept;
+    // The echoes and the plate's input one-poles and predelay of a chunk whose
+    // reads precede its writes: all reads first, then the level and feedback
+    // sums, then the filters, which alone wait on the sample before.
+    void runStagedEchoes (const EchoChunk& c, int m, bool bandGlides) noexcept;
 
     // The per-call values that take library calls, for the amount and echo
     // times they were computed for (and the sample rate of the last prepare).
@@ -223,7 +250,9 @@ private:
     std::array<double, 2 * chunk> delayNow {}, sweepNow {};
     std::array<int, 2 * chunk> delayWhole {}, sweepWhole {};
     std::array<float, 2 * chunk> delayFraction {}, sweepFraction {};
-    std::array<float, chunk> decayNow {}, diffuserWrites {};
+    std::array<float, chunk> decayNow {}, diffuserWrites {}, heardNow {};
+    // Each side's echo reads and what its band filters hear.
+    std::array<std::array<float, chunk>, 2> echoRead {}, echoInto {};
     std::array<std::array<float, chunk>, 2> tankA {}, tankB {}, tankC {}, tankD {};
 
     bool written = true; // something may be in the lines since they were last cleared
