@@ -133,6 +133,32 @@ private:
         return catmullRom (__builtin_shufflevector (l, r, 3, 7), __builtin_shufflevector (l, r, 2, 6),
                            __builtin_shufflevector (l, r, 1, 5), __builtin_shufflevector (l, r, 0, 4), f);
     }
+    // The same reads for two samples at once, p and p + 1 (whole and fraction
+    // hold four delays: both sides of each), as four lanes: left and right
+    // of p, then of p + 1. Only for reads that the write at p cannot reach.
+    [[gnu::always_inline]] static Floats hermiteTwo (const View& left, const View& right, uint32_t p,
+                                                     const int* whole, const float* fraction) noexcept
+    {
+        const auto around = [] (const View& line, uint32_t at, int j) __attribute__ ((always_inline))
+        {
+            // The four samples around the read, oldest first.
+            const uint32_t from = (at - (uint32_t) (j + 2)) & line.mask;
+            Floats v;
+            if (from <= line.mask - 3)
+                std::memcpy (&v, line.d + from, sizeof (v));
+            else
+                v = Floats { line.back (at, j + 2), line.back (at, j + 1), line.back (at, j), line.back (at, j - 1) };
+            return v;
+        };
+        const Floats l0 = around (left, p, whole[0]), r0 = around (right, p, whole[1]);
+        const Floats l1 = around (left, p + 1, whole[2]), r1 = around (right, p + 1, whole[3]);
+        const Floats low0 = __builtin_shufflevector (l0, r0, 0, 4, 1, 5), high0 = __builtin_shufflevector (l0, r0, 2, 6, 3, 7);
+        const Floats low1 = __builtin_shufflevector (l1, r1, 0, 4, 1, 5), high1 = __builtin_shufflevector (l1, r1, 2, 6, 3, 7);
+        Floats f;
+        std::memcpy (&f, fraction, sizeof (f));
+        return catmullRom (__builtin_shufflevector (high0, high1, 2, 3, 6, 7), __builtin_shufflevector (high0, high1, 0, 1, 4, 5),
+                           __builtin_shufflevector (low0, low1, 2, 3, 6, 7), __builtin_shufflevector (low0, low1, 0, 1, 4, 5), f);
+    }
     // The Catmull-Rom polynomial through y0 (at 0) and y1 (at 1), lane by lane.
     template <typename Lanes>
     [[gnu::always_inline]] static Lanes catmullRom (Lanes ym1, Lanes y0, Lanes y1, Lanes y2, Lanes f) noexcept

@@ -56,35 +56,13 @@ VANTORIK_WIDE_CLONES void ChaosFx::runStagedEchoes (const EchoChunk& c, int m, b
     float* const readLeft = echoRead[0].data();
     float* const readRight = echoRead[1].data();
 
-    // The reads two samples at a time: both sides of sample i and of i + 1
-    // as four lanes, each lane the polynomial a read of one sample takes.
-    const auto around = [] (const View& line, uint32_t p, int j) __attribute__ ((always_inline))
-    {
-        // The four samples around the read, oldest first.
-        const uint32_t from = (p - (uint32_t) (j + 2)) & line.mask;
-        Floats v;
-        if (from <= line.mask - 3)
-            std::memcpy (&v, line.d + from, sizeof (v));
-        else
-            v = Floats { line.back (p, j + 2), line.back (p, j + 1), line.back (p, j), line.back (p, j - 1) };
-        return v;
-    };
+    // The reads two samples at a time.
     {
         int i = 0;
         for (; i + 1 < m; i += 2)
         {
-            const uint32_t p = position + (uint32_t) i;
-            const int* const whole = &delayWhole[2 * (size_t) i];
-            const Floats l0 = around (left, p, whole[0]), r0 = around (right, p, whole[1]);
-            const Floats l1 = around (left, p + 1, whole[2]), r1 = around (right, p + 1, whole[3]);
-            const Floats low0 = __builtin_shufflevector (l0, r0, 0, 4, 1, 5), high0 = __builtin_shufflevector (l0, r0, 2, 6, 3, 7);
-            const Floats low1 = __builtin_shufflevector (l1, r1, 0, 4, 1, 5), high1 = __builtin_shufflevector (l1, r1, 2, 6, 3, 7);
-            Floats f;
-            std::memcpy (&f, &delayFraction[2 * (size_t) i], sizeof (f));
-            const Floats read = catmullRom (__builtin_shufflevector (high0, high1, 2, 3, 6, 7),
-                                            __builtin_shufflevector (high0, high1, 0, 1, 4, 5),
-                                            __builtin_shufflevector (low0, low1, 2, 3, 6, 7),
-                                            __builtin_shufflevector (low0, low1, 0, 1, 4, 5), f);
+            const Floats read = hermiteTwo (left, right, position + (uint32_t) i, &delayWhole[2 * (size_t) i],
+                                            &delayFraction[2 * (size_t) i]);
             readLeft[i] = read[0];
             readRight[i] = read[1];
             readLeft[i + 1] = read[2];

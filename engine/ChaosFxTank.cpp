@@ -70,17 +70,34 @@ VANTORIK_WIDE_CLONES void ChaosFx::runTank (int m, float decayFrom, float decayT
             float* const d0 = tankD[0].data();
             float* const d1 = tankD[1].data();
             float damp0 = damping[0], damp1 = damping[1];
-            for (int i = 0; i < n; ++i)
+            const auto damp = [&] (int i) __attribute__ ((always_inline))
             {
                 const uint32_t p = from + (uint32_t) i;
-                const Pair read = hermite (mod0, mod1, p, &sweepWhole[2 * (size_t) (at + i)],
-                                           &sweepFraction[2 * (size_t) (at + i)]);
-                a0[i] = read[0];
-                a1[i] = read[1];
                 damp0 += (first0.back (p + 1, length0) - damp0) * dampingCoeff;
                 damp1 += (first1.back (p + 1, length1) - damp1) * dampingCoeff;
                 d0[i] = damp0;
                 d1[i] = damp1;
+            };
+            // Two samples' reads at a time: the piece writes none of them.
+            int i = 0;
+            for (; i + 1 < n; i += 2)
+            {
+                const Floats read = hermiteTwo (mod0, mod1, from + (uint32_t) i, &sweepWhole[2 * (size_t) (at + i)],
+                                                &sweepFraction[2 * (size_t) (at + i)]);
+                a0[i] = read[0];
+                a1[i] = read[1];
+                a0[i + 1] = read[2];
+                a1[i + 1] = read[3];
+                damp (i);
+                damp (i + 1);
+            }
+            if (i < n)
+            {
+                const Pair read = hermite (mod0, mod1, from + (uint32_t) i, &sweepWhole[2 * (size_t) (at + i)],
+                                           &sweepFraction[2 * (size_t) (at + i)]);
+                a0[i] = read[0];
+                a1[i] = read[1];
+                damp (i);
             }
             damping = { damp0, damp1 };
         }
