@@ -122,19 +122,97 @@ struct Curve
                              + (fastTanh (highGain * highBand + highOffset) - highRest) * highScale;
         return x + (shaped - x) * wet;
     }
+
+    // apply() on eight samples at once, lane by lane the same operations.
+    void apply (TanhLanes& x, const TanhLanes& lowBand) const noexcept
+    {
+        const TanhLanes highBand = x - lowBand;
+        TanhLanes lowShaped = lowGain * lowBand + lowOffset;
+        TanhLanes highShaped = highGain * highBand + highOffset;
+        fastTanhLanes (lowShaped);
+        fastTanhLanes (highShaped);
+        const TanhLanes shaped = (lowShaped - lowRest) * lowScale + (highShaped - highRest) * highScale;
+        x = x + (shaped - x) * wet;
+    }
 };
 
-// The curve over the two phases of one channel, at one amount for the whole
-// piece or at the amount of each base-rate sample.
-VANTORIK_WIDE_CLONES void shapeSteady (float* __restrict e, float* __restrict o, const float* __restrict le, const float* __restrict lo, int n, const Curve& curve) noexcept
+// The low band and the curve of a piece at one amount, for `count` channels
+// (the two phases of each), eight base-rate samples a step. The low band is a
+// chain of dependent steps, the curve wide work without memory: each step
+// works the chain for the next eight samples in between the curve's vectors
+// for the last eight, so that the processor has the one to do while the other
+// waits. Every value is what the low band pass and then the curve give.
+template <int count>
+VANTORIK_WIDE_CLONES void splitShapeSteady (float* const* even, float* const* odd, int n, float* low, float c, const Curve& shared) noexcept
 {
-    for (int i = 0; i < n; ++i)
+    const Curve curve = shared; // a local, or every store below would reload it
+    constexpr int lanes = 8;
+    constexpr int vectors = 2 * count; // of the curve per step
+    constexpr int chainPerVector = lanes / vectors;
+    float bands[2][vectors][lanes] {}; // [step parity][channel's phase][sample]
+    float s[count];
+    float* rows[vectors]; // the curve's vector v works rows[v]: even, odd of channel 0, then of channel 1
+    for (int ch = 0; ch < count; ++ch)
     {
-        e[i] = curve.apply (e[i], le[i]);
-        o[i] = curve.apply (o[i], lo[i]);
+        s[ch] = low[ch];
+        rows[2 * ch] = even[ch];
+        rows[2 * ch + 1] = odd[ch];
     }
+    const auto chain = [&] (int i, float (&band)[vectors][lanes]) noexcept
+    {
+        for (int ch = 0; ch < count; ++ch)
+        {
+            s[ch] += (even[ch][i] - s[ch]) * c;
+            band[2 * ch][i % lanes] = s[ch];
+        }
+        for (int ch = 0; ch < count; ++ch)
+        {
+            s[ch] += (odd[ch][i] - s[ch]) * c;
+            band[2 * ch + 1][i % lanes] = s[ch];
+        }
+    };
+    const auto shape = [&] (int at, const float (&band)[vectors][lanes], int v) noexcept
+    {
+        float* x = rows[v] + at;
+        TanhLanes y, lowBand;
+        std::memcpy (&y, x, sizeof y);
+        std::memcpy (&lowBand, band[v], sizeof lowBand);
+        curve.apply (y, lowBand);
+        std::memcpy (x, &y, sizeof y);
+    };
+
+    const int steps = n / lanes;
+    if (steps > 0)
+    {
+        for (int i = 0; i < lanes; ++i)
+            chain (i, bands[0]);
+        for (int step = 1; step < steps; ++step)
+#pragma GCC unroll 4
+            for (int v = 0; v < vectors; ++v)
+            {
+#pragma GCC unroll 4
+                for (int k = 0; k < chainPerVector; ++k)
+                    chain (step * lanes + v * chainPerVector + k, bands[step % 2]);
+                shape ((step - 1) * lanes, bands[(step - 1) % 2], v);
+            }
+        for (int v = 0; v < vectors; ++v)
+            shape ((steps - 1) * lanes, bands[(steps - 1) % 2], v);
+    }
+    for (int i = steps * lanes; i < n; ++i)
+        for (int ch = 0; ch < count; ++ch)
+        {
+            s[ch] += (even[ch][i] - s[ch]) * c;
+            const float lowEven = s[ch];
+            s[ch] += (odd[ch][i] - s[ch]) * c;
+            even[ch][i] = curve.apply (even[ch][i], lowEven);
+            odd[ch][i] = curve.apply (odd[ch][i], s[ch]);
+        }
+    for (int ch = 0; ch < count; ++ch)
+        low[ch] = s[ch];
 }
 
+// The curve over the two phases of one channel at the amount of each
+// base-rate sample.
 VANTORIK_WIDE_CLONES void shapeRamp (float* __restrict e, float* __restrict o, const float* __restrict le, const float* __restrict lo, int n, const float* ramp) noexcept
 {
     for (int i = 0; i < n; ++i)
@@ -283,29 +361,31 @@ void Drive::processPiece (juce::AudioBuffer<float>& buffer, int offset, int n, i
 
     // Saturate at twice the rate. The low band is a running filter over the
     // oversampled samples in order (even, odd, even, ...); the curve has no
-    // memory, so it goes in a second pass that the compiler can vectorise.
-    // The two alternate over short runs: the filter's chain of dependent
-    // steps then runs while the curve works the run before.
+    // memory, so it works eight samples at once behind the filter. While the
+    // amount ramps, the two alternate over short runs: the filter's chain of
+    // dependent steps then runs while the curve works the run before.
     for (int ch = 0; ch < channels; ++ch)
         oversampler->up (ch, buffer.getReadPointer (ch, offset), n, even[(size_t) ch].data(), odd[(size_t) ch].data());
     const bool shaping = ! (steady && ramp[0] <= 0.0f); // at amount 0 the curve passes the signal as it is
-    const Curve curve (ramp[0]);
-    for (int from = 0; from < n; from += shapeRun)
+    if (steady && shaping)
     {
-        const int m = std::min (shapeRun, n - from);
-        splitLowBand (from, m, channels);
-        if (! shaping)
-            continue;
-        for (int ch = 0; ch < channels; ++ch)
+        float* const e[2] { even[0].data(), even[1].data() };
+        float* const o[2] { odd[0].data(), odd[1].data() };
+        if (channels == 2)
+            splitShapeSteady<2> (e, o, n, low.data(), bandCoeff, Curve (ramp[0]));
+        else
+            splitShapeSteady<1> (e, o, n, low.data(), bandCoeff, Curve (ramp[0]));
+    }
+    else
+    {
+        for (int from = 0; from < n; from += shapeRun)
         {
-            float* e = even[(size_t) ch].data() + from;
-            float* o = odd[(size_t) ch].data() + from;
-            const float* le = lowEven[(size_t) ch].data() + from;
-            const float* lo = lowOdd[(size_t) ch].data() + from;
-            if (steady)
-                shapeSteady (e, o, le, lo, m, curve);
-            else
-                shapeRamp (e, o, le, lo, m, ramp.data() + from);
+            const int m = std::min (shapeRun, n - from);
+            splitLowBand (from, m, channels);
+            if (shaping)
+                for (int ch = 0; ch < channels; ++ch)
+                    shapeRamp (even[(size_t) ch].data() + from, odd[(size_t) ch].data() + from,
+                               lowEven[(size_t) ch].data() + from, lowOdd[(size_t) ch].data() + from, m, ramp.data() + from);
         }
     }
     for (int ch = 0; ch < channels; ++ch)

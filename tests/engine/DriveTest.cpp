@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <limits>
+#include <vector>
 
 namespace
 {
@@ -152,6 +155,38 @@ TEST (Drive, FastTanhFollowsTheLibrary)
     EXPECT_EQ (fastTanh (1.0e-20f), 1.0e-20f);
     EXPECT_NEAR (fastTanh (50.0f), 1.0f, 1.0e-7f);
     EXPECT_NEAR (fastTanh (-50.0f), -1.0f, 1.0e-7f);
+}
+
+TEST (Drive, FastTanhOnEightLanesGivesTheSameBits)
+{
+    // A sweep over every sign, exponent and many mantissas, with the edges of
+    // the series, of saturation and of the flush to zero that the audio thread sets.
+    std::vector<float> xs { 0.0f, -0.0f, 0.125f, std::nextafter (0.125f, 0.0f), 8.66434f, 9.0f, 1.0e-40f, -1.0e-40f,
+                            std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                            std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::max() };
+    for (uint64_t u = 0; u < (1ull << 32); u += 4099)
+        xs.push_back (std::bit_cast<float> ((uint32_t) u));
+    while (xs.size() % 8 != 0)
+        xs.push_back (0.5f);
+    const auto differing = [&xs]
+    {
+        long differ = 0;
+        for (size_t i = 0; i < xs.size(); i += 8)
+        {
+            TanhLanes v;
+            std::memcpy (&v, xs.data() + i, sizeof v);
+            fastTanhLanes (v);
+            for (int l = 0; l < 8; ++l)
+            {
+                const float one = fastTanh (xs[i + (size_t) l]);
+                differ += std::memcmp (&one, &v[l], sizeof one) != 0;
+            }
+        }
+        return differ;
+    };
+    EXPECT_EQ (differing(), 0) << "keeping denormals";
+    const juce::ScopedNoDenormals noDenormals;
+    EXPECT_EQ (differing(), 0) << "flushing denormals";
 }
 
 TEST (Drive, LeavesTheBufferAloneWhenItCannotWork)
