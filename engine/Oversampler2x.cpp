@@ -84,6 +84,11 @@ VANTORIK_WIDE_CLONES void filter (float* out, const float* src, const float* tap
         out[i] = acc;
     }
 }
+VANTORIK_WIDE_CLONES void scale (float* __restrict out, const float* __restrict in, int n, float by) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        out[i] = by * in[i];
+}
 } // namespace
 
 void Oversampler2x::prepare (int maxBlock)
@@ -150,8 +155,7 @@ void Oversampler2x::up (int channel, const float* in, int n, float* even, float*
 {
     const float* x = upLine[(size_t) channel].append (in, n); // x[-upHistory .. -1] is the history
     filter (even, x, upTaps.data(), upHistory + 1, n, [] (int) { return 0.0f; });
-    for (int i = 0; i < n; ++i)
-        odd[i] = upCentre * x[i - upDelay];
+    scale (odd, x - upDelay, n, upCentre);
 }
 
 void Oversampler2x::down (int channel, const float* even, const float* odd, float* out, int n) noexcept
