@@ -4,7 +4,6 @@
 
 #include <cfenv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace
@@ -155,8 +154,10 @@ VantorikProcessor::RenderedPattern VantorikProcessor::renderPatternAudio (const 
     const auto latency = amount > 0.0f ? driveStage.latency() : 0;
 
     const auto kept = (int) length.samples;
-    juce::AudioBuffer<float> work (2, latency + 2 * kept);
-    work.clear();
+    // Allocated zeroed: memory fresh from the system comes zeroed at no cost,
+    // where clearing it afterwards would write all of it once more.
+    juce::AudioBuffer<float> work;
+    work.setSize (2, latency + 2 * kept, false, true);
 
     if (fillEvery == 0)
     {
@@ -215,13 +216,9 @@ VantorikProcessor::RenderedPattern VantorikProcessor::renderPatternAudio (const 
     if (amount > 0.0f)
         driveStage.process (work, work.getNumSamples(), amount);
 
-    // The kept run moves to the front of the work buffer, which then ends
-    // after it: no second buffer of the whole length.
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto* samples = work.getWritePointer (ch);
-        std::memmove (samples, samples + latency + kept, (size_t) kept * sizeof (float));
-    }
-    work.setSize (2, kept, true, false, true);
-    return { std::move (work), tempo, rate, source, fillEvery > 0 };
+    // The kept run is handed on where it lies, with the work buffer that
+    // holds it: no copy.
+    RenderedPattern rendered { {}, tempo, rate, source, fillEvery > 0, std::move (work) };
+    rendered.audio = juce::AudioBuffer<float> (rendered.work.getArrayOfWritePointers(), 2, latency + kept, kept);
+    return rendered;
 }

@@ -437,11 +437,12 @@ public:
     // can be rendered.
     struct RenderedPattern
     {
-        juce::AudioBuffer<float> audio;
+        juce::AudioBuffer<float> audio; // refers into work
         double tempo = 0.0;
         double sampleRate = 0.0;
         std::shared_ptr<const LoopData> source;
         bool withFills = false;
+        juce::AudioBuffer<float> work; // the whole render, the kept run at its end
     };
     [[nodiscard]] RenderedPattern renderPatternAudio (const std::vector<int>& steps, int bone);
 
