@@ -28,10 +28,11 @@ bool fileHolds (const juce::File& file, const juce::AudioBuffer<float>& buffer, 
            && juce::approximatelyEqual (reader->sampleRate, sampleRate);
 }
 
-// Every channel count through JUCE's own writer.
-bool writeThroughJuce (std::unique_ptr<juce::FileOutputStream> stream, juce::FileOutputStream& rawStream,
-                       const juce::AudioBuffer<float>& buffer, double sampleRate)
+// Any channel count and length, through JUCE's own writer.
+bool writeThroughJuce (std::unique_ptr<juce::FileOutputStream> stream, const juce::AudioBuffer<float>& buffer,
+                       double sampleRate)
 {
+    auto& rawStream = *stream;
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (&rawStream, sampleRate,
                                                                           static_cast<unsigned int> (buffer.getNumChannels()),
@@ -200,13 +201,12 @@ bool writeInto (const juce::File& temp, const juce::AudioBuffer<float>& buffer, 
     if (! stream->openedOk())
         return false;
 
-    // Larger files need a 64-bit size chunk, more channels an extended format
-    // chunk: those take JUCE's writer.
+    // More channels need an extended format chunk, files near the 32-bit size
+    // limit may need a 64-bit one: those take JUCE's writer.
     const auto dataBytes = static_cast<juce::int64> (buffer.getNumChannels()) * buffer.getNumSamples() * bytesPerSample;
     const bool direct = buffer.getNumChannels() <= 2 && dataBytes < std::numeric_limits<std::int32_t>::max() - headerBytes;
-    auto& rawStream = *stream;
-    const bool ok = direct ? writeDirect (rawStream, buffer, sampleRate)
-                           : writeThroughJuce (std::move (stream), rawStream, buffer, sampleRate);
+    const bool ok = direct ? writeDirect (*stream, buffer, sampleRate)
+                           : writeThroughJuce (std::move (stream), buffer, sampleRate);
     stream.reset();
     return ok && fileHolds (temp, buffer, sampleRate);
 }
