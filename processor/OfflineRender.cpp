@@ -218,7 +218,12 @@ VantorikProcessor::RenderedPattern VantorikProcessor::renderPatternAudio (const 
 
     // The kept run is handed on where it lies, with the work buffer that
     // holds it: no copy.
-    RenderedPattern rendered { {}, tempo, rate, source, fillEvery > 0, std::move (work) };
+    RenderedPattern rendered;
+    rendered.tempo = tempo;
+    rendered.sampleRate = rate;
+    rendered.source = source;
+    rendered.withFills = fillEvery > 0;
+    rendered.work = std::move (work);
     rendered.audio = juce::AudioBuffer<float> (rendered.work.getArrayOfWritePointers(), 2, latency + kept, kept);
     return rendered;
 }

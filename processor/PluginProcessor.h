@@ -437,6 +437,15 @@ public:
     // can be rendered.
     struct RenderedPattern
     {
+        RenderedPattern() = default;
+        RenderedPattern (RenderedPattern&&) noexcept = default;
+        RenderedPattern& operator= (RenderedPattern&&) noexcept = default;
+        // Moved only: a copied JUCE buffer that refers to samples refers to
+        // the same samples, so a copy's audio would point into the
+        // original's work and outlive it.
+        RenderedPattern (const RenderedPattern&) = delete;
+        RenderedPattern& operator= (const RenderedPattern&) = delete;
+
         juce::AudioBuffer<float> audio; // refers into work
         double tempo = 0.0;
         double sampleRate = 0.0;
