@@ -83,7 +83,7 @@ constexpr auto highest = std::numeric_limits<int>::max();
 {
     Bytes b;
     std::memcpy (&b, &v, sizeof (b));
-    const Bytes top = __builtin_shuffle (b, Bytes { 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 0, 0, 0, 0 });
+    const Bytes top = __builtin_shufflevector (b, b, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15, 0, 0, 0, 0);
     std::memcpy (out, &top, sizeof (top));
 }
 
@@ -114,8 +114,8 @@ VANTORIK_WIDE_CLONES void putFrames (const float* left, const float* right, int 
     {
         const Ints l = fourInts (left + i);
         const Ints r = fourInts (right + i);
-        putFour (out, __builtin_shuffle (l, r, Ints { 0, 4, 1, 5 }));
-        putFour (out + 12, __builtin_shuffle (l, r, Ints { 2, 6, 3, 7 }));
+        putFour (out, __builtin_shufflevector (l, r, 0, 4, 1, 5));
+        putFour (out + 12, __builtin_shufflevector (l, r, 2, 6, 3, 7));
     }
     for (; i < n; ++i, out += 6)
     {
