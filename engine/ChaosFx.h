@@ -107,29 +107,26 @@ private:
             fraction[i] = std::min (std::max ((float) (delays[i] - j), 0.0f), 1.0f);
         }
     }
+    // The four samples around a read j whole samples back from the write at
+    // `at`, oldest first: one run unless the line wraps inside it.
+    [[gnu::always_inline]] static Floats around (const View& line, uint32_t at, int j) noexcept
+    {
+        const uint32_t from = (at - (uint32_t) (j + 2)) & line.mask;
+        Floats v;
+        if (from <= line.mask - 3)
+            std::memcpy (&v, line.d + from, sizeof (v));
+        else
+            v = Floats { line.back (at, j + 2), line.back (at, j + 1), line.back (at, j), line.back (at, j - 1) };
+        return v;
+    }
     // Catmull-Rom read before the write at p, on two lines at once: whole and
     // fraction hold each side's split delay, the polynomial in the two lanes.
     [[gnu::always_inline]] static Pair hermite (const View& left, const View& right, uint32_t p,
                                                 const int* whole, const float* fraction) noexcept
     {
-        const int jl = whole[0], jr = whole[1];
         Pair f;
         std::memcpy (&f, fraction, sizeof (f));
-        // The four samples around each read, oldest first: one run each
-        // unless the line wraps inside it.
-        const uint32_t fromLeft = (p - (uint32_t) (jl + 2)) & left.mask;
-        const uint32_t fromRight = (p - (uint32_t) (jr + 2)) & right.mask;
-        Floats l, r;
-        if (fromLeft <= left.mask - 3 && fromRight <= right.mask - 3)
-        {
-            std::memcpy (&l, left.d + fromLeft, sizeof (l));
-            std::memcpy (&r, right.d + fromRight, sizeof (r));
-        }
-        else
-        {
-            l = Floats { left.back (p, jl + 2), left.back (p, jl + 1), left.back (p, jl), left.back (p, jl - 1) };
-            r = Floats { right.back (p, jr + 2), right.back (p, jr + 1), right.back (p, jr), right.back (p, jr - 1) };
-        }
+        const Floats l = around (left, p, whole[0]), r = around (right, p, whole[1]);
         return catmullRom (__builtin_shufflevector (l, r, 3, 7), __builtin_shufflevector (l, r, 2, 6),
                            __builtin_shufflevector (l, r, 1, 5), __builtin_shufflevector (l, r, 0, 4), f);
     }
@@ -139,17 +136,6 @@ private:
     [[gnu::always_inline]] static Floats hermiteTwo (const View& left, const View& right, uint32_t p,
                                                      const int* whole, const float* fraction) noexcept
     {
-        const auto around = [] (const View& line, uint32_t at, int j) __attribute__ ((always_inline))
-        {
-            // The four samples around the read, oldest first.
-            const uint32_t from = (at - (uint32_t) (j + 2)) & line.mask;
-            Floats v;
-            if (from <= line.mask - 3)
-                std::memcpy (&v, line.d + from, sizeof (v));
-            else
-                v = Floats { line.back (at, j + 2), line.back (at, j + 1), line.back (at, j), line.back (at, j - 1) };
-            return v;
-        };
         const Floats l0 = around (left, p, whole[0]), r0 = around (right, p, whole[1]);
         const Floats l1 = around (left, p + 1, whole[2]), r1 = around (right, p + 1, whole[3]);
         const Floats low0 = __builtin_shufflevector (l0, r0, 0, 4, 1, 5), high0 = __builtin_shufflevector (l0, r0, 2, 6, 3, 7);

@@ -298,14 +298,22 @@ int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
     const int begin = k;
     double previous = previousBeat;
     double x = p;
+    // Whether the sample at beat w needs the step logic: it leaves the step,
+    // goes back, or reaches the next hit or stutter piece.
+    const auto leaves = [&] (double w)
+    {
+        return w < stepFrom || w >= stepTo || w < previous - 1.0e-9 || (plain && ! (w - stepFrom + layoutFrom < nextHit))
+               || (stuttering && w >= nextPiece);
+    };
+    // Past a sample that passes, the position only goes up until it wraps,
+    // and without swing every test is one the position passes up to a bound:
+    // below the step's end, and below the next hit (its beat in the layout
+    // grows with the position) or the next stutter piece. Up to that bound
+    // only the position moves on. With swing there is no such bound.
+    double bound = -noHit;
     if (! swung)
     {
-        // Past a sample that passes, the position only goes up until it
-        // wraps, and every test is one the position passes up to a bound:
-        // below the step's end, and below the next hit (its beat in the
-        // layout grows with the position) or the next stutter piece. Up to
-        // that bound only the position moves on.
-        double bound = limit;
+        bound = limit;
         const auto lower = [&bound] (double b)
         {
             if (! (b >= bound))
@@ -323,50 +331,32 @@ int Shuffler::quietRun (Pass& pass, double& p, int k, int count) noexcept
             lower (std::nextafter (nextPiece, -noHit));
         if (! (bound == bound))
             bound = -noHit;
-
-        for (; k < count; ++k)
-        {
-            const double w = std::min (x, limit);
-            if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9)
-                break;
-            if (plain && ! (w - stepFrom + layoutFrom < nextHit))
-                break;
-            if (stuttering && w >= nextPiece)
-                break;
-            previous = w;
-            x += bps;
-            if (x >= length)
-            {
-                x -= length;
-                continue;
-            }
-            while (k + 1 < count && x <= bound)
-            {
-                ++k;
-                previous = x;
-                x += bps;
-                if (x >= length)
-                {
-                    x -= length;
-                    break;
-                }
-            }
-        }
     }
+
     for (; k < count; ++k)
     {
         double w = swung ? unswing (x, swingNow, unit) : x;
         w = std::min (w, limit);
-        if (w < stepFrom || w >= stepTo || w < previous - 1.0e-9)
-            break;
-        if (plain && ! (w - stepFrom + layoutFrom < nextHit))
-            break;
-        if (stuttering && w >= nextPiece)
+        if (leaves (w))
             break;
         previous = w;
         x += bps;
         if (x >= length)
+        {
             x -= length;
+            continue;
+        }
+        while (k + 1 < count && x <= bound)
+        {
+            ++k;
+            previous = x;
+            x += bps;
+            if (x >= length)
+            {
+                x -= length;
+                break;
+            }
+        }
     }
     p = x;
     if (k > begin)

@@ -39,14 +39,17 @@ VANTORIK_INLINE void widen (Doubles& d, const Source& p) noexcept
         d[k] = (double) p[k];
 }
 
+// The widest kernel: its half width, and its taps.
+constexpr int maxHalfWidth = 80;
+constexpr int maxTaps = 2 * maxHalfWidth;
+static_assert (maxTaps == std::tuple_size_v<decltype (Shuffler::Kernel::weights)>);
+
 // What the kernel's shape takes from the speed alone: its half width h and
 // the step between table positions of neighbouring taps.
-constexpr int maxTaps = 2 * 80;
-
 struct Shape
 {
     explicit Shape (double r) noexcept
-        : h (r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), 80)),
+        : h (r == 1.0 ? 16 : std::min ((int) std::ceil (16.0 * r / 0.9), maxHalfWidth)),
           // Table positions: y zero crossings sit at 128 y (a power of two,
           // so the scaling rounds exactly as y itself did).
           step ((1.0 - 0.1 * std::min (1.0, 20.0 * (r - 1.0))) / r * Dsp::Sinc::perCrossing)
